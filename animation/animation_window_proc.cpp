@@ -1,0 +1,56 @@
+#include "animation/animation_window_proc.h"
+
+#include <ctime>
+
+#include "animation/gdi_line_surface.h"
+#include "frame/default_saver_handling.h"
+#include "settings/color_settings_store.h"
+
+AnimationState animationState;
+RandomSource randomSource;
+Figure figureTable[1];
+
+static_assert(AnimationTimerId == 32767, "timer id is part of the window's contract");
+
+namespace {
+
+// WM_CREATE: colours from the store, a clock seed, the size, the timer.
+void OnCreate(HWND window) {
+    LoadColorSetting(kRedValueName, &colorSettings.red);
+    LoadColorSetting(kGreenValueName, &colorSettings.green);
+    LoadColorSetting(kBlueValueName, &colorSettings.blue);
+
+    RECT client = {};
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    GetClientRect(window, &client);
+    StartAnimation(animationState, randomSource, client.right - client.left,
+                   client.bottom - client.top, seed);
+    SetTimer(window, AnimationTimerId, kAnimationIntervalMs, nullptr);
+}
+
+// WM_TIMER, whatever its id: one tick on the window's device context. The
+// tick's draws and growth happen even when no context could be had.
+void OnTimer(HWND window) {
+    const HDC dc = GetDC(window);
+    GdiLineSurface surface(dc);
+    RunAnimationTick(animationState, figureTable[0], randomSource, surface);
+    ReleaseDC(window, dc);
+}
+
+// WM_DESTROY: stop the ticks and end the message loop.
+void OnDestroy(HWND window) {
+    KillTimer(window, AnimationTimerId);
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+LRESULT CALLBACK AnimationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: OnCreate(window); break;
+    case WM_TIMER: OnTimer(window); break;
+    case WM_DESTROY: OnDestroy(window); return 0;
+    default: break;
+    }
+    return DefaultSaverHandling(window, message, wParam, lParam);
+}

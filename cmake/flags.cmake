@@ -1,0 +1,17 @@
+# Warnings are errors in every configuration; the product code is built
+# without exceptions and RTTI.
+add_library(tolvenra_flags INTERFACE)
+target_compile_options(tolvenra_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wcast-qual -Werror)
+
+add_library(tolvenra_product_flags INTERFACE)
+target_link_libraries(tolvenra_product_flags INTERFACE tolvenra_flags)
+target_compile_options(tolvenra_product_flags INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+
+if(WIN32)
+  # Static runtime: the binaries import system DLLs only.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  target_compile_definitions(tolvenra_flags INTERFACE
+    WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+endif()
