@@ -15,3 +15,11 @@ if(WIN32)
   target_compile_definitions(tolvenra_flags INTERFACE
     WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 endif()
+
+# A test that the binary imports system DLLs only.
+function(tolvenra_check_imports target)
+  if(WIN32)
+    add_test(NAME imports_${target}
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/check-imports ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>)
+  endif()
+endfunction()
