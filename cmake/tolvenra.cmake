@@ -23,3 +23,17 @@ function(tolvenra_check_imports target)
              COMMAND ${PROJECT_SOURCE_DIR}/tools/check-imports ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>)
   endif()
 endfunction()
+
+# A GoogleTest program as one ctest test. Results go to test-results/ for
+# the summary. Under Wine the tests share the build's prefix, one at a time.
+function(tolvenra_add_gtest target)
+  set(results "${CMAKE_BINARY_DIR}/test-results/${target}.xml")
+  if(WIN32)
+    set(results "Z:${results}")  # Wine maps the Unix root to drive Z:
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_output=xml:${results})
+  if(WIN32)
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK wineprefix)
+    tolvenra_check_imports(${target})
+  endif()
+endfunction()
