@@ -1,0 +1,67 @@
+#include "settings/settings_dialog.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "settings/color_settings_store.h"
+
+#ifndef TOLVENRA_HOME_PAGE
+#error "TOLVENRA_HOME_PAGE is set by the build"
+#endif
+const char HomePageAddress[] = TOLVENRA_HOME_PAGE;
+
+namespace {
+
+constexpr int kFields[3] = {IDC_EDIT_RED, IDC_EDIT_GREEN, IDC_EDIT_BLUE};
+constexpr int kSpins[3] = {IDC_SPIN_RED, IDC_SPIN_GREEN, IDC_SPIN_BLUE};
+constexpr const char* kNames[3] = {kRedValueName, kGreenValueName, kBlueValueName};
+
+
+std::uint32_t& Component(int i) {
+    return i == 0 ? colorSettings.red : i == 1 ? colorSettings.green : colorSettings.blue;
+}
+
+// WM_INITDIALOG: the arrows' range, then the stored numbers, unclamped.
+void OnOpen(HWND dialog) {
+    RegisterSettingsControls();
+    HWND spins[3];
+    for (int i = 0; i < 3; ++i) spins[i] = GetDlgItem(dialog, kSpins[i]);
+    for (HWND spin : spins) SendMessageA(spin, UDM_SETRANGE32, 0, 255);
+    for (int i = 0; i < 3; ++i) LoadColorSetting(kNames[i], &Component(i));
+    for (int i = 0; i < 3; ++i) SetDlgItemInt(dialog, kFields[i], Component(i), FALSE);
+}
+
+// OK: all three read before any is saved; text that is no number gives 0.
+void OnOk(HWND dialog) {
+    for (int i = 0; i < 3; ++i) {
+        BOOL translated = FALSE;
+        Component(i) = GetDlgItemInt(dialog, kFields[i], &translated, FALSE);
+    }
+    for (int i = 0; i < 3; ++i) SaveColorSetting(kNames[i], Component(i));
+    EndDialog(dialog, IDOK);
+}
+
+void OnHomePage() { ShellExecuteA(nullptr, "open", HomePageAddress, nullptr, nullptr, SW_SHOW); }
+
+}  // namespace
+
+void RegisterSettingsControls() {
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_UPDOWN_CLASS;
+    InitCommonControlsEx(&controls);
+}
+
+INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: OnOpen(dialog); return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: OnOk(dialog); return TRUE;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        case IDC_HOMEPAGE: OnHomePage(); return TRUE;
+        default: return FALSE;
+        }
+    default: return FALSE;
+    }
+}
