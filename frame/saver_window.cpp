@@ -65,10 +65,10 @@ void RestoreInputMethod(HWND window) {
         saverState.imeAssociate(window, saverState.savedImeContext);
 }
 
+// A position that cannot be read leaves the anchor where it was.
 void ReadMouseAnchor() {
-    POINT p = {};
-    GetCursorPos(&p);
-    saverState.mouseAnchor = {p.x, p.y};
+    POINT p;
+    if (GetCursorPos(&p)) saverState.mouseAnchor = {p.x, p.y};
 }
 
 // Help in the preview belongs to the settings page that hosts it.
