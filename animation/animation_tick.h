@@ -9,6 +9,7 @@ struct AnimationState {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t radius = 0;
+    PenPreference preference;  // fixed at creation, from the stored settings
 };
 
 constexpr unsigned AnimationTimerId = 0x7FFF;
@@ -36,6 +37,7 @@ void RunAnimationTick(AnimationState& state, Figure& figure, RandomSource& rando
     figure.centreX = state.width / 2;
     figure.centreY = state.height / 2;
     DrawFigure(figure, kBlackPass, surface, figure.centreY, kBlackFigurePoints, random);
-    DrawFigure(figure, kColourPass, surface, state.radius, ColouredPointCount(state.radius), random);
+    DrawFigure(figure, kColourPass, surface, state.radius, ColouredPointCount(state.radius), random,
+               state.preference);
     GrowRadius(state, random);
 }

@@ -14,17 +14,20 @@ static_assert(AnimationTimerId == 32767, "timer id is part of the window's contr
 
 namespace {
 
-// WM_CREATE: colours from the store, a clock seed, the size, the timer.
+// WM_CREATE: colours from the store, a clock seed, the size, the timer. A
+// colour that was stored is the user's preference for the coloured pens.
 void OnCreate(HWND window) {
-    LoadColorSetting(kRedValueName, &colorSettings.red);
-    LoadColorSetting(kGreenValueName, &colorSettings.green);
-    LoadColorSetting(kBlueValueName, &colorSettings.blue);
+    bool stored = LoadColorSetting(kRedValueName, &colorSettings.red);
+    stored |= LoadColorSetting(kGreenValueName, &colorSettings.green);
+    stored |= LoadColorSetting(kBlueValueName, &colorSettings.blue);
 
     RECT client = {};
     const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
     GetClientRect(window, &client);
     StartAnimation(animationState, randomSource, client.right - client.left,
                    client.bottom - client.top, seed);
+    animationState.preference =
+        MakePenPreference(stored, colorSettings.red, colorSettings.green, colorSettings.blue);
     SetTimer(window, AnimationTimerId, kAnimationIntervalMs, nullptr);
 }
 

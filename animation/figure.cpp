@@ -23,7 +23,14 @@ void DrawColour(Figure& figure, RandomSource& random) {
 
 }  // namespace
 
-void ChooseFigurePen(Figure& figure, int pass, RandomSource& random) {
+PenPreference MakePenPreference(bool present, std::uint32_t red, std::uint32_t green,
+                                std::uint32_t blue) {
+    return {present, static_cast<std::int32_t>(red % 256), static_cast<std::int32_t>(green % 256),
+            static_cast<std::int32_t>(blue % 256)};
+}
+
+void ChooseFigurePen(Figure& figure, int pass, RandomSource& random,
+                     const PenPreference& preference) {
     if (pass != kColourPass) {
         figure.penRed = figure.penGreen = figure.penBlue = 0;
         return;
@@ -32,6 +39,12 @@ void ChooseFigurePen(Figure& figure, int pass, RandomSource& random) {
     if (figure.penRed < kDullComponent || figure.penGreen < kDullComponent ||
         figure.penBlue < kDullComponent) {
         DrawColour(figure, random);  // the second triple stands, dull or not
+    }
+    // After the draws, so the random sequence (and the radii) stay the same.
+    if (preference.present) {
+        figure.penRed = (figure.penRed + preference.red) / 2;
+        figure.penGreen = (figure.penGreen + preference.green) / 2;
+        figure.penBlue = (figure.penBlue + preference.blue) / 2;
     }
 }
 

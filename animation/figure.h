@@ -19,6 +19,17 @@ struct Figure {
 
 enum FigurePass : int { kBlackPass = 0, kColourPass = 1 };
 
+// The colour the user asked for in the settings: when present, the
+// coloured pen is drawn halfway from the random colour towards it.
+struct PenPreference {
+    bool present = false;
+    std::int32_t red = 0, green = 0, blue = 0;  // 0..255
+};
+
+// Each component taken modulo 256.
+PenPreference MakePenPreference(bool present, std::uint32_t red, std::uint32_t green,
+                                std::uint32_t blue);
+
 // Components below this are drawn again, once.
 constexpr std::int32_t kDullComponent = 40;
 
@@ -30,8 +41,10 @@ constexpr std::uint32_t PenColour(std::int32_t red, std::int32_t green, std::int
 }
 
 // Sets penRed/penGreen/penBlue: random for the colour pass (three draws, or
-// six when a component is dull), black for any other pass value.
-void ChooseFigurePen(Figure& figure, int pass, RandomSource& random);
+// six when a component is dull), then mixed with a present preference;
+// black for any other pass value.
+void ChooseFigurePen(Figure& figure, int pass, RandomSource& random,
+                     const PenPreference& preference = {});
 
 // Fills the first `count` point slots for a circle of `radius` around the
 // figure's centre. `count` is clamped to 0..kFigureCapacity.
@@ -47,8 +60,8 @@ void ComputeFigurePoints(Figure& figure, std::int32_t radius, std::int32_t count
 // 625 lines of a tick cost no virtual calls.
 template <class Surface>
 void DrawFigure(Figure& figure, int pass, Surface& surface, std::int32_t radius,
-                std::int32_t count, RandomSource& random) {
-    ChooseFigurePen(figure, pass, random);
+                std::int32_t count, RandomSource& random, const PenPreference& preference = {}) {
+    ChooseFigurePen(figure, pass, random, preference);
     const auto pen = surface.CreatePen(PenColour(figure.penRed, figure.penGreen, figure.penBlue));
     const auto previous = surface.SelectPen(pen);
 

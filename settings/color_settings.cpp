@@ -14,21 +14,23 @@ std::uint32_t FromBytes(const unsigned char (&bytes)[4]) {
 
 }  // namespace
 
-void LoadColorSettingThrough(SettingsValuePort& port, const char* name, std::uint32_t& field) {
-    if (!port.OpenKey()) return;
+bool LoadColorSettingThrough(SettingsValuePort& port, const char* name, std::uint32_t& field) {
+    if (!port.OpenKey()) return false;
     // Query into a copy: a query that fails may leave anything in its buffer
     // (the registry says the contents are then undefined), and the field must
     // keep what it held.
     unsigned char buffer[4];
     ToBytes(field, buffer);
     std::uint32_t size = sizeof buffer;
-    if (port.QueryValue(name, buffer, size) && size <= sizeof buffer) {
+    const bool read = port.QueryValue(name, buffer, size) && size <= sizeof buffer;
+    if (read) {
         unsigned char merged[4];
         ToBytes(field, merged);
         for (std::uint32_t i = 0; i < size; ++i) merged[i] = buffer[i];
         field = FromBytes(merged);
     }
     port.CloseKey();
+    return read;
 }
 
 void SaveColorSettingThrough(SettingsValuePort& port, const char* name, std::uint32_t value) {

@@ -30,6 +30,7 @@ protected:
 };
 
 // Data of at most 4 bytes, of any type, replaces the field's low bytes one
-// for one; anything else leaves the field as it was.
-void LoadColorSettingThrough(SettingsValuePort& port, const char* name, std::uint32_t& field);
+// for one; anything else leaves the field as it was. True when a value was
+// read.
+bool LoadColorSettingThrough(SettingsValuePort& port, const char* name, std::uint32_t& field);
 void SaveColorSettingThrough(SettingsValuePort& port, const char* name, std::uint32_t value);

@@ -35,9 +35,9 @@ private:
 
 }  // namespace
 
-void LoadColorSetting(const char* name, std::uint32_t* field) {
+bool LoadColorSetting(const char* name, std::uint32_t* field) {
     RegistryValuePort port;
-    LoadColorSettingThrough(port, name, *field);
+    return LoadColorSettingThrough(port, name, *field);
 }
 
 void SaveColorSetting(const char* name, std::uint32_t value) {

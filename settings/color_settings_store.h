@@ -10,6 +10,7 @@ extern ColorSettings colorSettings;
 extern const char SettingsKeyPath[];
 
 // One value between the record and the registry; the key is opened (created
-// when missing) and closed on every call. Failures are silent.
-void LoadColorSetting(const char* name, std::uint32_t* field);
+// when missing) and closed on every call. Failures are silent; a load tells
+// whether it read a value.
+bool LoadColorSetting(const char* name, std::uint32_t* field);
 void SaveColorSetting(const char* name, std::uint32_t value);

@@ -57,14 +57,15 @@ Observed Tick(AnimationState& state, Figure& figure, RandomSource& random) {
     return o;
 }
 
-TEST(AnimationTick, WorkedExampleFrom2000) {
-    struct Row {
-        int tick;
-        std::int32_t radiusDrawn, points;
-        Triple first, used;
-        std::int32_t growthDraw, step, radiusAfter;
-    };
-    const std::vector<Row> rows = {
+struct Row {
+    int tick;
+    std::int32_t radiusDrawn, points;
+    Triple first, used;
+    std::int32_t growthDraw, step, radiusAfter;
+};
+
+const std::vector<Row>& WorkedExample() {
+    static const std::vector<Row> rows = {
         {1, 0, 10, {76, 106, 10}, {175, 230, 190}, 3055, 32, 32},
         {2, 32, 10, {156, 131, 247}, {156, 131, 247}, 26963, 28, 60},
         {3, 60, 20, {136, 187, 160}, {136, 187, 160}, 4001, 0, 60},
@@ -78,11 +79,15 @@ TEST(AnimationTick, WorkedExampleFrom2000) {
         {11, 156, 30, {192, 26, 43}, {206, 205, 201}, 20187, 9, 165},
         {12, 165, 30, {198, 17, 185}, {25, 33, 8}, 4613, 30, 195},
     };
+    return rows;
+}
+
+TEST(AnimationTick, WorkedExampleFrom2000) {
     AnimationState state;
     RandomSource random;
     Figure figure;
     StartAnimation(state, random, 800, 600, 946684800u);
-    for (const Row& row : rows) {
+    for (const Row& row : WorkedExample()) {
         SCOPED_TRACE(testing::Message() << "tick " << row.tick);
         const Observed o = Tick(state, figure, random);
         EXPECT_EQ(o.radiusDrawn, row.radiusDrawn);
@@ -114,6 +119,43 @@ TEST(AnimationTick, WorkedExampleFrom2000) {
     }
 }
 
+TEST(AnimationTick, PreferenceMixesTheColourAndKeepsTheRadii) {
+    AnimationState state;
+    RandomSource random;
+    Figure figure;
+    StartAnimation(state, random, 800, 600, 946684800u);
+    // 255/0/0 stored; 256 + 255 would be 511, taken modulo 256 as 255.
+    state.preference = MakePenPreference(true, 511, 0, 256);
+    for (const Row& row : WorkedExample()) {
+        SCOPED_TRACE(testing::Message() << "tick " << row.tick);
+        RecordingSurface surface;
+        const std::int32_t before = state.radius;
+        RandomSource reference = random;
+        RunAnimationTick(state, figure, random, surface);
+        EXPECT_EQ(before, row.radiusDrawn);
+        EXPECT_EQ(state.radius, row.radiusAfter);
+        const auto pens = surface.PenColours();
+        ASSERT_EQ(pens.size(), 2u);
+        EXPECT_EQ(pens[0], 0u) << "the black figure stays black";
+        EXPECT_EQ(OfColour(pens[1]), (Triple{(row.used.r + 255) / 2, row.used.g / 2, row.used.b / 2}));
+        int draws = 0;
+        while (reference.state != random.state && draws < 8) {
+            NextRandom(reference);
+            ++draws;
+        }
+        EXPECT_EQ(draws, row.used == row.first ? 4 : 7) << "same draws as without a preference";
+    }
+}
+
+TEST(FigurePen, PreferenceIsTakenModulo256) {
+    const PenPreference p = MakePenPreference(true, 300, 0xFFFFFFFFu, 128);
+    EXPECT_TRUE(p.present);
+    EXPECT_EQ(p.red, 44);
+    EXPECT_EQ(p.green, 255);
+    EXPECT_EQ(p.blue, 128);
+    EXPECT_FALSE(MakePenPreference(false, 1, 2, 3).present);
+}
+
 TEST(AnimationTick, FirstTickDrawsBlackFigureThenTenPointsOnTheCentre) {
     AnimationState state;
     RandomSource random;
@@ -135,7 +177,7 @@ TEST(AnimationTick, PointCountThresholds) {
                          Case{151, 30, 435}, Case{600, 30, 435}}) {
         SCOPED_TRACE(c.radius);
         EXPECT_EQ(ColouredPointCount(c.radius), c.points);
-        AnimationState state{800, 600, c.radius};
+        AnimationState state{800, 600, c.radius, {}};
         RandomSource random;
         Figure figure;
         RecordingSurface surface;
@@ -157,7 +199,7 @@ TEST(AnimationGrowth, RadiusEqualToHeightStandsOnlyPastItStartsAgain) {
     struct Case { std::int32_t start, after; };
     for (const Case c : {Case{600 - step, 600}, Case{601 - step, 0}, Case{599 - step, 599}}) {
         SCOPED_TRACE(c.start);
-        AnimationState state{800, 600, c.start};
+        AnimationState state{800, 600, c.start, {}};
         RandomSource r = random;
         EXPECT_EQ(GrowRadius(state, r), step);
         EXPECT_EQ(state.radius, c.after);
@@ -173,7 +215,7 @@ TEST(AnimationGrowth, StepIsTheDrawModuloWidthOverTwenty) {
         std::int32_t largest = 0;
         for (int i = 0; i < 200000; ++i) {
             RandomSource peek = random;
-            AnimationState state{c.width, 1 << 30, 0};
+            AnimationState state{c.width, 1 << 30, 0, {}};
             const std::int32_t expected = (NextRandom(peek) % c.width) / 20;
             const std::int32_t step = GrowRadius(state, random);
             ASSERT_EQ(step, expected);
@@ -217,7 +259,7 @@ TEST(AnimationGrowth, WindowWithoutWidthTicksWithoutGrowing) {
 }
 
 TEST(AnimationStart, RestartsRadiusAndSeeds) {
-    AnimationState state{1, 2, 77};
+    AnimationState state{1, 2, 77, {}};
     RandomSource random;
     StartAnimation(state, random, 640, 480, 946684800u);
     EXPECT_EQ(state.width, 640);

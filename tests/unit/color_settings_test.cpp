@@ -57,24 +57,25 @@ TEST(ColorStoreLoad, ByteRules) {
         bool present;
         Bytes data;
         std::uint32_t before, after;
+        bool read;
     };
     const std::vector<Case> cases = {
-        {"missing value", false, {}, 0xAABBCCDDu, 0xAABBCCDDu},
-        {"dword 300", true, {0x2C, 0x01, 0, 0}, 7, 300},
-        {"dword max", true, {0xFF, 0xFF, 0xFF, 0xFF}, 0, 0xFFFFFFFFu},
-        {"two raw bytes", true, {0x34, 0x12}, 0xAABBCCDDu, 0xAABB1234u},
-        {"one byte", true, {0x01}, 0xAABBCCDDu, 0xAABBCC01u},
-        {"empty data", true, {}, 0xAABBCCDDu, 0xAABBCCDDu},
-        {"five bytes", true, {1, 2, 3, 4, 5}, 0xAABBCCDDu, 0xAABBCCDDu},
-        {"eight bytes", true, {1, 2, 3, 4, 5, 6, 7, 8}, 0xAABBCCDDu, 0xAABBCCDDu},
-        {"text 'abc'", true, {'a', 'b', 'c', 0}, 0, 0x00636261u},
+        {"missing value", false, {}, 0xAABBCCDDu, 0xAABBCCDDu, false},
+        {"dword 300", true, {0x2C, 0x01, 0, 0}, 7, 300, true},
+        {"dword max", true, {0xFF, 0xFF, 0xFF, 0xFF}, 0, 0xFFFFFFFFu, true},
+        {"two raw bytes", true, {0x34, 0x12}, 0xAABBCCDDu, 0xAABB1234u, true},
+        {"one byte", true, {0x01}, 0xAABBCCDDu, 0xAABBCC01u, true},
+        {"empty data", true, {}, 0xAABBCCDDu, 0xAABBCCDDu, true},
+        {"five bytes", true, {1, 2, 3, 4, 5}, 0xAABBCCDDu, 0xAABBCCDDu, false},
+        {"eight bytes", true, {1, 2, 3, 4, 5, 6, 7, 8}, 0xAABBCCDDu, 0xAABBCCDDu, false},
+        {"text 'abc'", true, {'a', 'b', 'c', 0}, 0, 0x00636261u, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeValuePort port;
         if (c.present) port.values["rb"] = c.data;
         std::uint32_t field = c.before;
-        LoadColorSettingThrough(port, "rb", field);
+        EXPECT_EQ(LoadColorSettingThrough(port, "rb", field), c.read);
         EXPECT_EQ(field, c.after);
         EXPECT_EQ(port.opens, 1);
         EXPECT_EQ(port.closes, 1);
@@ -118,7 +119,7 @@ TEST(ColorStore, KeyThatCannotBeOpenedChangesNothing) {
     port.openable = false;
     port.values["rb"] = {9, 0, 0, 0};
     std::uint32_t field = 42;
-    LoadColorSettingThrough(port, "rb", field);
+    EXPECT_FALSE(LoadColorSettingThrough(port, "rb", field));
     SaveColorSettingThrough(port, "rb", 77);
     EXPECT_EQ(field, 42u);
     EXPECT_EQ(port.values["rb"], (std::vector<unsigned char>{9, 0, 0, 0}));

@@ -35,6 +35,10 @@ protected:
         reg::SetDword(kKey, "rb", 11);
         reg::SetDword(kKey, "gb", 22);
         reg::SetDword(kKey, "bb", 300);
+        Create();
+    }
+
+    void Create() {
         colorSettings = ColorSettings{};
         recordedHandling = RecordingSaverHandling{};
         timeBefore = static_cast<std::uint32_t>(std::time(nullptr));
@@ -120,8 +124,41 @@ TEST_F(AnimationWindow, CreateAndTimerGiveWhatTheNextStageGives) {
     EXPECT_EQ(last.lParam, 2);
 }
 
+TEST_F(AnimationWindow, StoredColoursArePreferredHalfway) {
+    EXPECT_TRUE(animationState.preference.present);
+    EXPECT_EQ(animationState.preference.red, 11);
+    EXPECT_EQ(animationState.preference.green, 22);
+    EXPECT_EQ(animationState.preference.blue, 300 % 256);
+    // Tick 2 of the year-2000 run draws (156, 131, 247) before the mixing.
+    SeedRandom(randomSource, 946684800u);
+    SendMessageA(window, WM_TIMER, 32767, 0);
+    SendMessageA(window, WM_TIMER, 32767, 0);
+    const Figure& f = figureTable[0];
+    EXPECT_EQ(RGB(f.penRed, f.penGreen, f.penBlue),
+              RGB((156 + 11) / 2, (131 + 22) / 2, (247 + 44) / 2));
+    EXPECT_EQ(animationState.radius, 60) << "the radii are those of the run without settings";
+}
+
+TEST_F(AnimationWindow, OneStoredValueIsAPreferenceNoneIsNot) {
+    struct Case { bool storeGreen; bool present; };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.storeGreen);
+        DestroyWindow(window);
+        reg::DeleteVendorKey();
+        if (c.storeGreen) reg::SetDword(kKey, "gb", 200);
+        Create();
+        EXPECT_EQ(animationState.preference.present, c.present);
+        EXPECT_EQ(animationState.preference.green, c.storeGreen ? 200 : 0);
+        EXPECT_EQ(animationState.preference.red, 0);
+    }
+}
+
 TEST_F(AnimationWindow, TickDrawsTheFigureInItsPenColourOntoTheWindow) {
-    // Tick 2 of the year-2000 run: radius 32, 10 points, pen (156, 131, 247).
+    // Without stored colours, tick 2 of the year-2000 run: radius 32, 10
+    // points, pen (156, 131, 247).
+    DestroyWindow(window);
+    reg::DeleteVendorKey();
+    Create();
     SeedRandom(randomSource, 946684800u);
     SendMessageA(window, WM_TIMER, 32767, 0);
     ASSERT_EQ(animationState.radius, 32);
