@@ -7,7 +7,8 @@ target_compile_options(tolvenra_flags INTERFACE
 add_library(tolvenra_product_flags INTERFACE)
 target_link_libraries(tolvenra_product_flags INTERFACE tolvenra_flags)
 target_compile_options(tolvenra_product_flags INTERFACE
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 if(WIN32)
   # Static runtime: the binaries import system DLLs only.
