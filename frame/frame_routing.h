@@ -32,3 +32,11 @@ struct FrameDecision {
 
 // The frame's routing table: the first stage of the saver window's chain.
 FrameDecision RouteFrameMessage(const FrameView& view);
+
+// Whether a quit message ends the message loop. While a password guards the
+// run and the saver window stands, only an approved close may end it: a quit
+// posted from outside would get past the password. The loop's own quit
+// comes once the window is gone.
+constexpr bool QuitEndsRun(bool saverWindowExists, bool passwordProtected, bool closeApproved) {
+    return !(saverWindowExists && passwordProtected && !closeApproved);
+}

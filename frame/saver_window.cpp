@@ -135,8 +135,17 @@ std::int32_t RunSaverWindow(HWND parent) {
     if (saverState.saverWindow != nullptr) {
         if (parent == nullptr) SetForegroundWindow(saverState.saverWindow);
         MSG message = {};
-        // GetMessageA gives -1 on a failure; only the quit message gives 0.
-        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        for (;;) {
+            // GetMessageA gives -1 on a failure; only the quit message gives 0.
+            const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+            if (got < 0) break;
+            if (got == 0) {
+                if (QuitEndsRun(IsWindow(saverState.saverWindow) != FALSE,
+                                saverState.passwordVerifier != nullptr,
+                                saverState.closeApproved != 0))
+                    break;
+                continue;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }

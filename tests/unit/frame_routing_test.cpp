@@ -151,3 +151,22 @@ TEST(RouteFrameMessage, EveryRowInEveryState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuitEndsRun, OnlyAnApprovedCloseEndsAGuardedRunWhileItsWindowStands) {
+    struct Case { bool windowExists, guarded, approved, ends; };
+    const Case cases[] = {
+        {true, true, false, false},   // a quit from outside a guarded run
+        {true, true, true, true},     // approved: the close is under way
+        {false, true, false, true},   // the window is gone: the loop's own quit
+        {true, false, false, true},   // no password: any quit ends the run
+        {false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowExists << c.guarded << c.approved);
+        EXPECT_EQ(QuitEndsRun(c.windowExists, c.guarded, c.approved), c.ends);
+    }
+}
+
+}  // namespace
