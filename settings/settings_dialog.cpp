@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "settings/color_settings_store.h"
+#include "settings/field_number.h"
 
 #ifndef TOLVENRA_HOME_PAGE
 #error "TOLVENRA_HOME_PAGE is set by the build"
@@ -31,12 +32,24 @@ void OnOpen(HWND dialog) {
     for (int i = 0; i < 3; ++i) SetDlgItemInt(dialog, kFields[i], Component(i), FALSE);
 }
 
+// The field's number as GetDlgItemInt documents it for unsigned numbers.
+// Read here rather than by that call: some of its implementations (Wine's)
+// take "-5" as 4294967291.
+std::uint32_t FieldNumber(HWND dialog, int id) {
+    const HWND field = GetDlgItem(dialog, id);
+    const int length = GetWindowTextLengthA(field);
+    if (length <= 0) return 0;
+    char* text = static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(length) + 1));
+    if (text == nullptr) return 0;
+    text[GetWindowTextA(field, text, length + 1)] = '\0';
+    const std::uint32_t number = UnsignedFieldNumber(text);
+    LocalFree(text);
+    return number;
+}
+
 // OK: all three read before any is saved; text that is no number gives 0.
 void OnOk(HWND dialog) {
-    for (int i = 0; i < 3; ++i) {
-        BOOL translated = FALSE;
-        Component(i) = GetDlgItemInt(dialog, kFields[i], &translated, FALSE);
-    }
+    for (int i = 0; i < 3; ++i) Component(i) = FieldNumber(dialog, kFields[i]);
     for (int i = 0; i < 3; ++i) SaveColorSetting(kNames[i], Component(i));
     EndDialog(dialog, IDOK);
 }

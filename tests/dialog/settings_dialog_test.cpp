@@ -1,0 +1,661 @@
+// The settings dialog of the built Tolvenra.scr, started as Windows starts
+// it and worked like a user would: keys to the focused field, clicks where the
+// controls stand on the screen. What counts is what the user sees, the exit
+// code and the registry.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "registry_fixture.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr const char* kKey = "Software\\Brintolle\\Tolvenra";
+constexpr DWORD kWaitMs = 10000;
+
+// The dialog's texts as the ANSI functions give them on code page 932.
+constexpr char kCaption[] = "\x90\xdd\x92\xe8";            // 設定
+constexpr char kCancelText[] = "\xb7\xac\xdd\xbe\xd9";     // ｷｬﾝｾﾙ
+constexpr char kHomePageText[] =                           // 作者ホームページへ
+    "\x8d\xec\x8e\xd2\x83\x7a\x81\x5b\x83\x80\x83\x79\x81\x5b\x83\x57\x82\xd6";
+
+constexpr int kFields[3] = {IDC_EDIT_RED, IDC_EDIT_GREEN, IDC_EDIT_BLUE};
+constexpr int kSpins[3] = {IDC_SPIN_RED, IDC_SPIN_GREEN, IDC_SPIN_BLUE};
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Our own windows are owners of the dialog in some tests: the dialog's
+// process sends them messages, so every wait keeps them answered.
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+template <class Done> bool WaitFor(Done done, DWORD bound = kWaitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Pump();
+        if (done()) return true;
+        if (GetTickCount() - start >= bound) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+std::string Text(HWND window) {
+    char buffer[256] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, kWaitMs, &length))
+        return "<no answer>";
+    return std::string(buffer, length);
+}
+
+void SetText(HWND window, const char* text) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        kWaitMs, &ignored);
+}
+
+void Send(HWND window, UINT message) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, message, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+}
+
+RECT ScreenRect(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A real click: the cursor moves there and the button goes down and up.
+void ClickAt(POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+void Click(HWND control) { ClickAt(Centre(ScreenRect(control))); }
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    const bool extended = key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+void Press(WORD key) {
+    INPUT input[2] = {KeyInput(key, false), KeyInput(key, true)};
+    SendInput(2, input, sizeof(INPUT));
+}
+
+void PressShifted(WORD key) {
+    INPUT input[4] = {KeyInput(VK_SHIFT, false), KeyInput(key, false), KeyInput(key, true),
+                      KeyInput(VK_SHIFT, true)};
+    SendInput(4, input, sizeof(INPUT));
+}
+
+// Digits typed on the keyboard, over whatever the focused field held.
+void TypeOverField(const char* digits) {
+    Press(VK_HOME);
+    PressShifted(VK_END);
+    for (const char* d = digits; *d; ++d) Press(static_cast<WORD>(*d));
+}
+
+// What the registry holds under a name, in one comparable line.
+std::string Stored(const char* name) {
+    const reg::Raw raw = reg::Read(kKey, name);
+    if (!raw.present) return "missing";
+    if (raw.type != REG_DWORD || raw.data.size() != 4)
+        return "type " + std::to_string(raw.type) + ", " + std::to_string(raw.data.size()) + " bytes";
+    return "REG_DWORD " + std::to_string(raw.data[0] | raw.data[1] << 8 | raw.data[2] << 16 |
+                                         static_cast<std::uint32_t>(raw.data[3]) << 24);
+}
+
+void Seed(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    reg::SetDword(kKey, "rb", red);
+    reg::SetDword(kKey, "gb", green);
+    reg::SetDword(kKey, "bb", blue);
+}
+
+// One run of Tolvenra.scr with a command tail; ended by force if it is still
+// there when the test is over.
+class Saver {
+public:
+    explicit Saver(const std::string& tail) {
+        std::string path = Env("TOLVENRA_SCR");
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        std::string command = "\"" + path + "\"" + (tail.empty() ? "" : " " + tail);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process_) != 0;
+    }
+    ~Saver() {
+        if (!started_) return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.hProcess, 0xDEAD);
+            WaitForSingleObject(process_.hProcess, kWaitMs);
+        }
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
+
+    bool started() const { return started_; }
+    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The process's visible dialog, once it is up; null if none comes.
+    HWND Dialog() {
+        HWND found = nullptr;
+        WaitFor([&] {
+            found = FindDialog();
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    // The full 32-bit exit code, or STILL_ACTIVE if the process does not end.
+    DWORD ExitCode() {
+        WaitFor([&] { return !Running(); });
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+private:
+    struct Search {
+        DWORD pid;
+        HWND found;
+    };
+    static BOOL CALLBACK Visit(HWND window, LPARAM param) {
+        auto* search = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        char name[32] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (pid != search->pid || !IsWindowVisible(window) || std::string(name) != "#32770")
+            return TRUE;
+        search->found = window;
+        return FALSE;
+    }
+    HWND FindDialog() const {
+        Search search = {process_.dwProcessId, nullptr};
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    PROCESS_INFORMATION process_ = {};
+    bool started_ = false;
+};
+
+// A plain top-level window of the driver's own.
+class OwnWindow {
+public:
+    OwnWindow(const char* caption, int x, int y) {
+        static const ATOM windowClass = [] {
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            wc.lpszClassName = "TolvenraDialogTestOwner";
+            return RegisterClassA(&wc);
+        }();
+        window_ = CreateWindowExA(0, MAKEINTATOM(windowClass), caption,
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 400, 300, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        Pump();
+    }
+    ~OwnWindow() {
+        if (IsWindow(window_)) DestroyWindow(window_);
+        Pump();
+    }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+bool MakeForeground(HWND window) {
+    SetForegroundWindow(window);
+    return WaitFor([&] { return GetForegroundWindow() == window; });
+}
+
+class SettingsDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 932u) << "the dialog's Japanese texts need code page 932: run "
+                                     "under LANG=ja_JP.UTF-8 with that locale generated";
+        ASSERT_FALSE(Env("TOLVENRA_SCR").empty()) << "TOLVENRA_SCR names the built saver";
+        reg::DeleteVendorKey();
+    }
+    void TearDown() override { reg::DeleteVendorKey(); }
+
+    static HWND Field(HWND dialog, int i) { return GetDlgItem(dialog, kFields[i]); }
+    static std::string FieldText(HWND dialog, int i) { return Text(Field(dialog, i)); }
+    static bool WaitForFieldText(HWND dialog, int i, const std::string& text) {
+        return WaitFor([&] { return FieldText(dialog, i) == text; });
+    }
+};
+
+TEST_F(SettingsDialog, FirstOpeningShowsZerosAndLeavesTheKeyCreatedAndEmpty) {
+    ASSERT_FALSE(reg::KeyExists("Software\\Brintolle"));
+    Saver saver("/c");
+    ASSERT_TRUE(saver.started());
+    const HWND dialog = saver.Dialog();
+    ASSERT_NE(dialog, nullptr) << "no settings dialog appeared";
+
+    char caption[64] = {};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ(caption, kCaption);
+    EXPECT_EQ(Text(GetDlgItem(dialog, IDOK)), "OK");
+    EXPECT_EQ(Text(GetDlgItem(dialog, IDCANCEL)), kCancelText);
+    EXPECT_EQ(Text(GetDlgItem(dialog, IDC_HOMEPAGE)), kHomePageText);
+    for (int id : kSpins)
+        EXPECT_NE(GetDlgItem(dialog, id), nullptr) << "spin " << id;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FieldText(dialog, i), "0") << "field " << kFields[i];
+    EXPECT_TRUE(reg::KeyExists(kKey));
+    EXPECT_EQ(reg::ValueCount(kKey), 0u);
+
+    ASSERT_TRUE(MakeForeground(dialog));
+    Press(VK_ESCAPE);
+    EXPECT_EQ(saver.ExitCode(), 2u);
+    EXPECT_TRUE(reg::KeyExists(kKey));
+    EXPECT_EQ(reg::ValueCount(kKey), 0u);
+}
+
+TEST_F(SettingsDialog, TypedNumberIsSavedOnOkAndShownAtTheNextOpening) {
+    {
+        Saver saver("/c");
+        const HWND dialog = saver.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(MakeForeground(dialog));
+        // No click first: the keys must reach the red field, which has the
+        // focus when the dialog opens.
+        TypeOverField("300");
+        ASSERT_TRUE(WaitForFieldText(dialog, 0, "300")) << "red shows " << FieldText(dialog, 0);
+        Click(GetDlgItem(dialog, IDOK));
+        EXPECT_EQ(saver.ExitCode(), 1u);
+    }
+    EXPECT_EQ(Stored("rb"), "REG_DWORD 300");
+    EXPECT_EQ(Stored("gb"), "REG_DWORD 0");
+    EXPECT_EQ(Stored("bb"), "REG_DWORD 0");
+
+    Saver again("/c");
+    const HWND dialog = again.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FieldText(dialog, 0), "300");
+    Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+    EXPECT_EQ(again.ExitCode(), 2u);
+}
+
+TEST_F(SettingsDialog, GreenTextThatIsNoNumberIsSavedAsZero) {
+    for (const char* text : {"", "abc", "-5", "4294967296"}) {
+        SCOPED_TRACE(std::string("green \"") + text + "\"");
+        Seed(1, 77, 2);
+        Saver saver("/c");
+        const HWND dialog = saver.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitForFieldText(dialog, 1, "77"));
+        SetText(Field(dialog, 1), text);
+        ASSERT_EQ(FieldText(dialog, 1), text);
+        Send(GetDlgItem(dialog, IDOK), BM_CLICK);
+        EXPECT_EQ(saver.ExitCode(), 1u);
+        EXPECT_EQ(Stored("gb"), "REG_DWORD 0");
+        EXPECT_EQ(Stored("rb"), "REG_DWORD 1");
+        EXPECT_EQ(Stored("bb"), "REG_DWORD 2");
+    }
+}
+
+// Each row starts a field at a number and steps it; a step that must leave
+// the number is followed by one that must move it, so the first is known to
+// have been handled when the second shows.
+TEST_F(SettingsDialog, ArrowsAndArrowKeysStepByOneWithinZeroTo255) {
+    enum Step { ArrowUp, ArrowDown, KeyUp, KeyDown };
+    struct Row {
+        int field;
+        const char* start;
+        std::vector<std::pair<Step, const char*>> steps;
+    };
+    const Row rows[] = {
+        {0, "255", {{ArrowUp, "255"}, {ArrowDown, "254"}, {ArrowUp, "255"}}},
+        {1, "0", {{ArrowDown, "0"}, {ArrowUp, "1"}, {ArrowDown, "0"}}},
+        {2, "100", {{ArrowUp, "101"}, {ArrowDown, "100"}, {ArrowDown, "99"}}},
+        {0, "100", {{KeyUp, "101"}, {KeyDown, "100"}, {KeyDown, "99"}}},
+        {1, "255", {{KeyUp, "255"}, {KeyDown, "254"}}},
+        {2, "0", {{KeyDown, "0"}, {KeyUp, "1"}}},
+    };
+    const char* stepNames[] = {"up arrow", "down arrow", "Up key", "Down key"};
+
+    Saver saver("/c");
+    const HWND dialog = saver.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(MakeForeground(dialog));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "field " << kFields[row.field] << " from " << row.start);
+        const HWND field = Field(dialog, row.field);
+        const RECT spin = ScreenRect(GetDlgItem(dialog, kSpins[row.field]));
+        const int x = (spin.left + spin.right) / 2, quarter = (spin.bottom - spin.top) / 4;
+        SetText(field, row.start);
+        Click(field);  // the arrow keys act on the field that has the focus
+        for (const auto& step : row.steps) {
+            SCOPED_TRACE(stepNames[step.first]);
+            switch (step.first) {
+            case ArrowUp: ClickAt({x, spin.top + quarter}); break;
+            case ArrowDown: ClickAt({x, spin.bottom - 1 - quarter}); break;
+            case KeyUp: Press(VK_UP); break;
+            case KeyDown: Press(VK_DOWN); break;
+            }
+            EXPECT_TRUE(WaitForFieldText(dialog, row.field, step.second))
+                << "expected " << step.second << ", shows " << FieldText(dialog, row.field);
+        }
+    }
+    EXPECT_EQ(reg::ValueCount(kKey), 0u) << "stepping saves nothing";
+    Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+    EXPECT_EQ(saver.ExitCode(), 2u);
+}
+
+// The point of the caption's close box: the middle of the run of points that
+// hit-test as HTCLOSE on the caption's centre line.
+bool FindCloseBox(HWND dialog, POINT* at) {
+    const RECT r = ScreenRect(dialog);
+    const int y = r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    int right = -1, left = -1;
+    for (int x = r.right - 1; x > r.right - 80; --x) {
+        DWORD_PTR hit = 0;
+        SendMessageTimeoutA(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, kWaitMs,
+                            &hit);
+        if (hit == HTCLOSE) {
+            if (right < 0) right = x;
+            left = x;
+        } else if (right >= 0) {
+            break;
+        }
+    }
+    if (right < 0) return false;
+    *at = {(left + right) / 2, y};
+    return true;
+}
+
+TEST_F(SettingsDialog, CancelEscAndTheCloseBoxLeaveTheRegistryAsItWas) {
+    enum Way { CancelButton, EscKey, CloseBox };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"cancel button", CancelButton}, Case{"Esc", EscKey},
+                          Case{"close box", CloseBox}}) {
+        SCOPED_TRACE(c.name);
+        Seed(10, 20, 30);
+        Saver saver("/c");
+        const HWND dialog = saver.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(MakeForeground(dialog));
+        SetText(Field(dialog, 0), "99");
+        SetText(Field(dialog, 2), "abc");
+        switch (c.way) {
+        case CancelButton: Click(GetDlgItem(dialog, IDCANCEL)); break;
+        case EscKey: Press(VK_ESCAPE); break;
+        case CloseBox: {
+            POINT box = {};
+            ASSERT_TRUE(FindCloseBox(dialog, &box)) << "no close box on the caption";
+            ClickAt(box);
+            break;
+        }
+        }
+        EXPECT_EQ(saver.ExitCode(), 2u);
+        EXPECT_EQ(Stored("rb"), "REG_DWORD 10");
+        EXPECT_EQ(Stored("gb"), "REG_DWORD 20");
+        EXPECT_EQ(Stored("bb"), "REG_DWORD 30");
+        EXPECT_EQ(reg::ValueCount(kKey), 3u);
+    }
+}
+
+TEST_F(SettingsDialog, EnterInAFieldSavesAllThree) {
+    Seed(10, 20, 30);
+    Saver saver("/c");
+    const HWND dialog = saver.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(MakeForeground(dialog));
+    SetText(Field(dialog, 0), "1");
+    SetText(Field(dialog, 1), "4294967295");
+    SetText(Field(dialog, 2), "256");
+    Click(Field(dialog, 2));
+    Press(VK_RETURN);
+    EXPECT_EQ(saver.ExitCode(), 1u);
+    EXPECT_EQ(Stored("rb"), "REG_DWORD 1");
+    EXPECT_EQ(Stored("gb"), "REG_DWORD 4294967295");
+    EXPECT_EQ(Stored("bb"), "REG_DWORD 256");
+}
+
+// winebrowser takes the programs to try from this value; for one test it
+// names the recording stand-in, and what was there before is put back.
+class BrowserStandIn {
+public:
+    explicit BrowserStandIn(const std::string& program) {
+        keyExisted_ = RegOpenKeyExA(HKEY_CURRENT_USER, kWineBrowser, 0, KEY_READ, &key_) ==
+                      ERROR_SUCCESS;
+        if (keyExisted_) RegCloseKey(key_);
+        RegCreateKeyExA(HKEY_CURRENT_USER, kWineBrowser, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        char old[1024];
+        DWORD size = sizeof old, type = 0;
+        if (RegQueryValueExA(key_, "Browsers", nullptr, &type, reinterpret_cast<BYTE*>(old),
+                             &size) == ERROR_SUCCESS) {
+            hadValue_ = true;
+            oldType_ = type;
+            old_.assign(old, old + size);
+        }
+        RegSetValueExA(key_, "Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                       static_cast<DWORD>(program.size() + 1));
+    }
+    ~BrowserStandIn() {
+        if (hadValue_)
+            RegSetValueExA(key_, "Browsers", 0, oldType_, old_.data(),
+                           static_cast<DWORD>(old_.size()));
+        else
+            RegDeleteValueA(key_, "Browsers");
+        RegCloseKey(key_);
+        if (!keyExisted_) RegDeleteKeyA(HKEY_CURRENT_USER, kWineBrowser);
+    }
+    BrowserStandIn(const BrowserStandIn&) = delete;
+    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
+
+private:
+    static constexpr const char* kWineBrowser = "Software\\Wine\\WineBrowser";
+    HKEY key_ = nullptr;
+    bool keyExisted_ = false, hadValue_ = false;
+    DWORD oldType_ = REG_SZ;
+    std::vector<BYTE> old_;
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(SettingsDialog, HomePageButtonOpensTheAddressAndTheDialogStays) {
+    const std::string address = Env("TOLVENRA_HOME_PAGE");
+    const std::string log = Env("TOLVENRA_BROWSER_LOG");
+    ASSERT_FALSE(address.empty()) << "TOLVENRA_HOME_PAGE is the build's home-page address";
+    ASSERT_FALSE(log.empty()) << "TOLVENRA_BROWSER_LOG is where the stand-in browser writes";
+    BrowserStandIn browser(Env("TOLVENRA_BROWSER"));
+    struct Then {
+        const char* name;
+        int button;
+        DWORD exitCode;
+        const char* green;
+    };
+    for (const Then& then : {Then{"then cancel", IDCANCEL, 2, "REG_DWORD 20"},
+                             Then{"then OK", IDOK, 1, "REG_DWORD 77"}}) {
+        SCOPED_TRACE(then.name);
+        DeleteFileA(log.c_str());
+        Seed(10, 20, 30);
+        Saver saver("/c");
+        const HWND dialog = saver.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(MakeForeground(dialog));
+        SetText(Field(dialog, 1), "77");
+        Click(GetDlgItem(dialog, IDC_HOMEPAGE));
+        EXPECT_TRUE(WaitFor([&] { return !Lines(log).empty(); }))
+            << "the stand-in browser was not started";
+        EXPECT_EQ(Lines(log), std::vector<std::string>{address});
+
+        EXPECT_TRUE(saver.Running());
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(FieldText(dialog, 1), "77");
+        EXPECT_EQ(Stored("gb"), "REG_DWORD 20") << "the button saves nothing";
+
+        Send(GetDlgItem(dialog, then.button), BM_CLICK);
+        EXPECT_EQ(saver.ExitCode(), then.exitCode);
+        EXPECT_EQ(Stored("rb"), "REG_DWORD 10");
+        EXPECT_EQ(Stored("gb"), then.green);
+        EXPECT_EQ(Stored("bb"), "REG_DWORD 30");
+    }
+    DeleteFileA(log.c_str());
+}
+
+// The template asks for no centring: the dialog's client area starts at the
+// origin of its owner's client area. Without an owner it would start at the
+// screen origin, and the dialog manager moves the frame back onto the screen,
+// so the frame's corner is there.
+TEST_F(SettingsDialog, OpensAtItsOwnersClientOriginOrAtTheScreenOrigin) {
+    enum Foreground { Nothing, TheOwner, AnotherWindow };
+    struct Case {
+        const char* name;
+        const char* tail;  // "#" stands for the owner window's handle
+        Foreground foreground;
+        bool owned;
+    };
+    const Case cases[] = {
+        {"no tail, though a window of ours is in front", "", TheOwner, false},
+        {"/c, nothing in front", "/c", Nothing, false},
+        {"/c:999999, no such window, nothing in front", "/c:999999", Nothing, false},
+        {"/c:HWND, another window in front", "/c:#", AnotherWindow, true},
+        {"/c takes the window in front", "/c", TheOwner, true},
+        {"/c:999999 takes the window in front", "/c:999999", TheOwner, true},
+    };
+    ASSERT_FALSE(IsWindow(reinterpret_cast<HWND>(std::uintptr_t{999999})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnWindow owner("Tolvenra owner", 200, 150);
+        ASSERT_NE(owner.get(), nullptr);
+        OwnWindow other("Another window", 500, 350);
+        ASSERT_NE(other.get(), nullptr);
+        switch (c.foreground) {
+        case Nothing:
+            DestroyWindow(owner.get());
+            DestroyWindow(other.get());
+            ASSERT_TRUE(WaitFor([] { return GetForegroundWindow() == nullptr; }))
+                << "a window is still in front";
+            break;
+        case TheOwner: ASSERT_TRUE(MakeForeground(owner.get())); break;
+        case AnotherWindow: ASSERT_TRUE(MakeForeground(other.get())); break;
+        }
+        std::string tail = c.tail;
+        const std::size_t mark = tail.find('#');
+        if (mark != std::string::npos)
+            tail.replace(mark, 1,
+                         std::to_string(reinterpret_cast<std::uintptr_t>(owner.get())));
+
+        POINT ownerOrigin = {0, 0};
+        ClientToScreen(owner.get(), &ownerOrigin);
+        Saver saver(tail);
+        const HWND dialog = saver.Dialog();
+        ASSERT_NE(dialog, nullptr);
+        if (c.owned) {
+            POINT origin = {0, 0};
+            ClientToScreen(dialog, &origin);
+            EXPECT_EQ(origin.x, ownerOrigin.x);
+            EXPECT_EQ(origin.y, ownerOrigin.y);
+        } else {
+            const RECT r = ScreenRect(dialog);
+            EXPECT_EQ(r.left, 0);
+            EXPECT_EQ(r.top, 0);
+        }
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), c.owned ? owner.get() : nullptr);
+        Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+        EXPECT_EQ(saver.ExitCode(), 2u);
+    }
+}
+
+// The dialog as it stands on the screen, saved as a 24-bit BMP.
+bool SaveScreenRect(const RECT& r, const std::string& path) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, previous);
+
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    std::vector<BYTE> pixels(stride * static_cast<DWORD>(height));
+    const int rows = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+                               reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) return false;
+
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(reinterpret_cast<const char*>(pixels.data()),
+              static_cast<std::streamsize>(pixels.size()));
+    return static_cast<bool>(out);
+}
+
+TEST_F(SettingsDialog, ScreenshotOfTheOpenDialog) {
+    const std::string path = Env("TOLVENRA_DIALOG_SHOT");
+    ASSERT_FALSE(path.empty()) << "TOLVENRA_DIALOG_SHOT names the picture to write";
+    Seed(255, 128, 0);
+    Saver saver("/c");
+    const HWND dialog = saver.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(MakeForeground(dialog));
+    ASSERT_TRUE(WaitForFieldText(dialog, 0, "255"));
+    // Painting comes once the dialog's queue is empty; a round trip and a
+    // moment let it finish.
+    Send(dialog, WM_NULL);
+    Sleep(300);
+    EXPECT_TRUE(SaveScreenRect(ScreenRect(dialog), path)) << path;
+    Press(VK_ESCAPE);
+    EXPECT_EQ(saver.ExitCode(), 2u);
+}
+
+}  // namespace
