@@ -31,9 +31,21 @@ void OnCreate(HWND window) {
     SetTimer(window, AnimationTimerId, kAnimationIntervalMs, nullptr);
 }
 
+#if defined(TOLVENRA_FAULT_TEST_BUILD)
+// Test builds only: a tick that faults on request, to show the fault guard.
+void FaultIfAsked() {
+    char flag[2];
+    static volatile int* volatile nowhere = nullptr;
+    if (GetEnvironmentVariableA("TOLVENRA_FAULT_IN_TICK", flag, sizeof flag) != 0) *nowhere = 1;
+}
+#else
+void FaultIfAsked() {}
+#endif
+
 // WM_TIMER, whatever its id: one tick on the window's device context. The
 // tick's draws and growth happen even when no context could be had.
 void OnTimer(HWND window) {
+    FaultIfAsked();
     const HDC dc = GetDC(window);
     GdiLineSurface surface(dc);
     RunAnimationTick(animationState, figureTable[0], randomSource, surface);
