@@ -100,6 +100,47 @@ TEST_F(ColorStoreRegistry, SaveOverAnotherTypeMakesItADword) {
     EXPECT_EQ(raw.data, (std::vector<BYTE>{77, 0, 0, 0}));
 }
 
+TEST_F(ColorStoreRegistry, ValuesOfEveryTypeAndLengthFollowTheByteRule) {
+    const DWORD types[] = {REG_NONE,      REG_SZ,        REG_EXPAND_SZ, REG_BINARY,
+                           REG_DWORD,     REG_DWORD_BIG_ENDIAN,         REG_MULTI_SZ,
+                           REG_QWORD,     REG_RESOURCE_LIST,            0x1234567};
+    const DWORD lengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 63, 64, 65, 1000};
+    const char* names[] = {"rb", "gb", "bb"};
+    for (DWORD type : types) {
+        for (DWORD length : lengths) {
+            for (int which = 0; which < 3; ++which) {
+                SCOPED_TRACE(testing::Message() << "type " << type << ", " << length << " bytes, "
+                                                << names[which]);
+                std::vector<BYTE> data(length);
+                for (DWORD i = 0; i < length; ++i) data[i] = static_cast<BYTE>(0x41 + i % 26);
+                reg::DeleteVendorKey();
+                reg::SetRaw(kKey, names[which], type, data);
+                // What the registry delivers for this value (text types pass
+                // through the code page): the rule is stated on that.
+                const reg::Raw delivered = reg::Read(kKey, names[which]);
+
+                const std::uint32_t before[3] = {0xA1A2A3A4u, 0xB1B2B3B4u, 0xC1C2C3C4u};
+                ColorSettings settings{before[0], before[1], before[2]};
+                std::uint32_t* fields[3] = {&settings.red, &settings.green, &settings.blue};
+                bool read[3];
+                for (int i = 0; i < 3; ++i) read[i] = LoadColorSetting(names[i], fields[i]);
+
+                for (int i = 0; i < 3; ++i) {
+                    std::uint32_t expected = before[i];
+                    if (i == which && delivered.present && delivered.data.size() <= 4) {
+                        for (std::size_t b = 0; b < delivered.data.size(); ++b) {
+                            expected &= ~(0xFFu << (8 * b));
+                            expected |= static_cast<std::uint32_t>(delivered.data[b]) << (8 * b);
+                        }
+                    }
+                    EXPECT_EQ(*fields[i], expected) << names[i];
+                    EXPECT_EQ(read[i], i == which && delivered.present && delivered.data.size() <= 4);
+                }
+            }
+        }
+    }
+}
+
 BOOL CALLBACK CountWindow(HWND, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
     return TRUE;
