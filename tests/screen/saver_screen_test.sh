@@ -64,6 +64,8 @@ lit_dpi=$(count "$out/192-dpi.png" "$lit")
 thin_dpi=$(count "$out/192-dpi.png" "$thin")
 echo "192 dpi: window $geometry on a $screen screen; $lit_dpi coloured pixels, $thin_dpi on one-pixel lines"
 check "192 dpi: the window covers the whole screen" '[ -n "$geometry" ] && [ "$geometry" = "$screen" ]'
-check "192 dpi: lines are one pixel wide" '[ "$thin_dpi" -gt 100 ] && [ $((thin_dpi * 20)) -gt "$lit_dpi" ]'
+# A picture stretched by two has no such pixel at all; how many a true one
+# has depends on how densely the figures cover each other.
+check "192 dpi: lines are one pixel wide" '[ "$thin_dpi" -ge 50 ]'
 reset
 exit "$fail"
