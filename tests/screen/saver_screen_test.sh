@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the full-screen saver puts on the screen, read off screenshots:
-#   - with red stored, every coloured pixel leans to red; with nothing
-#     stored, the colours are random and many do not;
+#   - with red stored, every coloured pixel is halfway to red; with nothing
+#     stored, the colours are random and some are not;
 #   - with the system set to 192 DPI, the window still covers the whole
 #     screen and the lines are one pixel wide, not stretched.
 # Runs inside the Wine harness:  saver_screen_test.sh SCR OUTPUT_DIR
@@ -32,7 +32,8 @@ run_saver() {
 # fx expressions over the screenshot; each prints a pixel count.
 count() { convert "$1" -fx "$2" -format '%[fx:round(mean*w*h)]' info:; }
 lit='(r+g+b>0)'
-red_leaning='(r+g+b>0)&&(r>g)&&(r>b)'
+# Halfway to pure red: red at least 127, green and blue at most 127.
+red_band='(r+g+b>0)&&(r>126.5/255)&&(g<127.5/255)&&(b<127.5/255)'
 # A pixel whose two horizontal or two vertical neighbours are both black lies
 # on a line one pixel wide; a stretched picture has no such pixel.
 thin='(r+g+b>0)&&((p[-1,0].r+p[-1,0].g+p[-1,0].b==0&&p[1,0].r+p[1,0].g+p[1,0].b==0)||(p[0,-1].r+p[0,-1].g+p[0,-1].b==0&&p[0,1].r+p[0,1].g+p[0,1].b==0))'
@@ -43,18 +44,20 @@ wine reg add "$key" /v gb /t REG_DWORD /d 0 /f >/dev/null
 wine reg add "$key" /v bb /t REG_DWORD /d 0 /f >/dev/null
 run_saver 6 "$out/red-stored.png"
 lit_red=$(count "$out/red-stored.png" "$lit")
-leaning=$(count "$out/red-stored.png" "$red_leaning")
-echo "red stored: $lit_red coloured pixels, $leaning of them red-leaning"
+leaning=$(count "$out/red-stored.png" "$red_band")
+echo "red stored: $lit_red coloured pixels, $leaning of them halfway to red"
 check "red stored: figures were drawn" '[ "$lit_red" -gt 500 ]'
-check "red stored: every coloured pixel leans to red" '[ "$leaning" = "$lit_red" ]'
+check "red stored: every coloured pixel is halfway to red" '[ "$leaning" = "$lit_red" ]'
 
 reset
 run_saver 6 "$out/nothing-stored.png"
 lit_any=$(count "$out/nothing-stored.png" "$lit")
-leaning_any=$(count "$out/nothing-stored.png" "$red_leaning")
-echo "nothing stored: $lit_any coloured pixels, $leaning_any of them red-leaning"
+leaning_any=$(count "$out/nothing-stored.png" "$red_band")
+echo "nothing stored: $lit_any coloured pixels, $leaning_any of them halfway to red"
 check "nothing stored: figures were drawn" '[ "$lit_any" -gt 500 ]'
-check "nothing stored: the colours are not all red-leaning" '[ "$leaning_any" -lt $((lit_any * 9 / 10)) ]'
+# A random pen falls in that band one time in eight; five figures all in it,
+# one time in thirty thousand.
+check "nothing stored: the colours are not held to red" '[ "$leaning_any" -lt "$lit_any" ]'
 
 reset
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
