@@ -9,20 +9,10 @@
 #include <vector>
 
 #include "frame/command_line.h"
+#include "tests/support/char_steppers.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
-
-const char* ByteStep(const char* p) { return *p != '\0' ? p + 1 : p; }
-
-// Code page 932's lead bytes; a lead byte right before the NUL is a
-// character on its own, so stepping never passes the end.
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-const char* DoubleByteStep(const char* p) {
-    if (*p == '\0') return p;
-    if (IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0') return p + 2;
-    return p + 1;
-}
 
 // Where each character of the line starts, and the terminating NUL last.
 std::vector<std::size_t> CharacterStarts(const char* line, std::size_t length, bool doubleByte) {
