@@ -60,6 +60,13 @@ FrameDecision RouteFrameMessage(const FrameView& v) {
         return d;
     case msg::Timer:
         if (v.closeApproved) return Answer(0);  // no tick once closing
+        if (v.preview && v.previewParentGone) {
+            // The preview ends with its parent; a parent destroyed while the
+            // preview was being created can leave it behind, orphaned.
+            FrameDecision gone = Answer(0);
+            gone.destroyWindow = true;
+            return gone;
+        }
         d.yieldFirst = true;
         return d;
     default:

@@ -9,6 +9,8 @@ struct FrameView {
     std::uintptr_t wParam;
     bool preview;
     bool closeApproved;
+    // A preview whose parent is gone (read for timer messages only).
+    bool previewParentGone = false;
 };
 
 enum class FrameRoute {
@@ -28,6 +30,7 @@ struct FrameDecision {
     bool postQuit = false;
     bool hideCursor = false;
     bool yieldFirst = false;  // Sleep(0) before a tick
+    bool destroyWindow = false;
 };
 
 // The frame's routing table: the first stage of the saver window's chain.

@@ -78,17 +78,25 @@ void HandToParent(HWND window, UINT message, LPARAM lParam) {
         PostMessageA(parent, message, reinterpret_cast<WPARAM>(parent), lParam);
 }
 
+bool PreviewParentGone(HWND window) {
+    const HWND parent = GetParent(window);
+    return parent == nullptr || !IsWindow(parent);
+}
+
 }  // namespace
 
 LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const FrameDecision d =
-        RouteFrameMessage({message, wParam, saverState.previewMode, saverState.closeApproved != 0});
+    // Once a tick is enough to notice a preview left without its parent.
+    const bool parentGone = saverState.previewMode && message == WM_TIMER && PreviewParentGone(window);
+    const FrameDecision d = RouteFrameMessage(
+        {message, wParam, saverState.previewMode, saverState.closeApproved != 0, parentGone});
     if (d.detachInputMethod) DetachInputMethod(window);
     if (d.readMouseAnchor) ReadMouseAnchor();
     if (d.restoreInputMethod) RestoreInputMethod(window);
     if (d.postQuit) PostQuitMessage(0);
     if (d.hideCursor) SetCursor(nullptr);
     if (d.yieldFirst) Sleep(0);
+    if (d.destroyWindow) DestroyWindow(window);
     switch (d.route) {
     case FrameRoute::Answer: return d.answer;
     case FrameRoute::DefaultProcess: return DefWindowProcA(window, message, wParam, lParam);

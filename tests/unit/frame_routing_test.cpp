@@ -170,3 +170,28 @@ TEST(QuitEndsRun, OnlyAnApprovedCloseEndsAGuardedRunWhileItsWindowStands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameRouting, APreviewWithoutItsParentEndsAtItsNextTick) {
+    struct Case { bool preview, approved, parentGone, destroys; std::intptr_t answer; bool ticks; };
+    const Case cases[] = {
+        {true, false, true, true, 0, false},
+        {true, false, false, false, 0, true},
+        {false, false, true, false, 0, true},   // full screen has no parent to lose
+        {true, true, true, false, 0, false},    // closing already: no tick either way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.preview << c.approved << c.parentGone);
+        const FrameDecision d = RouteFrameMessage({msg::Timer, 32767, c.preview, c.approved, c.parentGone});
+        EXPECT_EQ(d.destroyWindow, c.destroys);
+        EXPECT_EQ(d.route == FrameRoute::PassOn, c.ticks);
+        if (!c.ticks) {
+            EXPECT_EQ(d.answer, c.answer);
+        }
+    }
+    const FrameDecision other = RouteFrameMessage({msg::Paint, 0, true, false, true});
+    EXPECT_FALSE(other.destroyWindow) << "only a tick looks at the parent";
+}
+
+}  // namespace
