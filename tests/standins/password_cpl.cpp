@@ -4,9 +4,11 @@
 //   Fault          nonzero: raise an access violation inside the call
 //   CloseOnAnswer  nonzero: post WM_CLOSE to the window before answering,
 //                  as a user hammering the keyboard through the prompt would
+//   HoldMs         keep the prompt open this long first, dispatching the
+//                  thread's messages as a dialog's modal loop would
 // Each call records Calls (the count so far), Window, Running (the
 // screen-saver-running flag at that moment, 2 if it could not be read) and
-// Tick.
+// Tick; a held prompt also records Pumped (the messages it dispatched).
 #include <windows.h>
 
 #include "standin_registry.h"
@@ -18,6 +20,33 @@ constexpr UINT kGetScreenSaverRunning = 0x72;  // SPI_GETSCREENSAVERRUNNING
 // Read through a volatile so that the compiler cannot see the null and
 // replace the store with a trap: the fault must be a real access violation.
 volatile UINT_PTR faultAddress = 0;
+
+// A modal loop that does not end early: a quit message is put back for
+// the loop it belongs to, after the hold.
+DWORD HoldPrompt(DWORD milliseconds) {
+    DWORD pumped = 0;
+    bool quit = false;
+    WPARAM quitCode = 0;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                quitCode = message.wParam;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            ++pumped;
+        }
+        const DWORD passed = GetTickCount() - start;
+        if (passed >= milliseconds) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+    }
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    return pumped;
+}
 
 }  // namespace
 
@@ -35,6 +64,8 @@ extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND window) {
     const DWORD answer = standin::ReadDword(key, "Answer");
     const bool fault = standin::ReadDword(key, "Fault") != 0;
     const bool closeAgain = standin::ReadDword(key, "CloseOnAnswer") != 0;
+    const DWORD hold = standin::ReadDword(key, "HoldMs");
+    if (hold != 0) standin::WriteDword(key, "Pumped", HoldPrompt(hold));
     RegCloseKey(key);
 
     if (fault) *reinterpret_cast<volatile int*>(faultAddress) = 1;

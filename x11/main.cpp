@@ -1,0 +1,329 @@
+// tolvenra: the string-art saver as an XScreenSaver module, on plain Xlib.
+// The art is the animation core's; this file only finds the window, keeps
+// its size, runs the once-a-second tick and ends cleanly on SIGTERM.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/select.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "animation/animation_tick.h"
+#include "animation/figure.h"
+#include "animation/random_source.h"
+#include "x11/module_options.h"
+#include "x11/x_line_surface.h"
+
+AnimationState animationState;
+RandomSource randomSource;
+Figure figureTable[1];
+
+namespace {
+
+constexpr unsigned kOwnWidth = 800;
+constexpr unsigned kOwnHeight = 600;
+
+// The window we draw on and what drawing on it needs.
+struct ModuleWindow {
+    Display* display = nullptr;
+    Window window = 0;
+    bool own = false;
+    Atom deleteWindow = None;
+    GC gc = nullptr;
+    unsigned long black = 0;
+    bool quit = false;
+};
+
+// Signal handlers and Xlib's error handlers take no user data, so these two
+// are file-wide: the self-pipe that turns SIGTERM into something select()
+// sees, and what the X error handler found.
+int signalPipe[2] = {-1, -1};
+struct {
+    Window watched = 0;
+    bool windowGone = false;  // our target was destroyed under us
+    bool failed = false;      // any other X error
+} xErrors;
+
+void OnSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (write(signalPipe[1], &byte, 1) < 0) {
+        // The pipe is full, so an earlier signal is already waiting there.
+    }
+    errno = saved;
+}
+
+bool CatchEndSignals() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigaction(sig, &action, nullptr) != 0) return false;
+    }
+    return true;
+}
+
+// Errors arrive late; a destroyed target is an end, anything else a fault.
+int OnXError(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        error->resourceid == xErrors.watched) {
+        xErrors.windowGone = true;
+        return 0;
+    }
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "tolvenra: X error: %s (request %d)\n", text, error->request_code);
+    xErrors.failed = true;
+    return 0;
+}
+
+int OnXConnectionLost(Display*) {
+    std::fputs("tolvenra: lost the connection to the X server\n", stderr);
+    std::exit(1);
+}
+
+std::int64_t NowMs() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::string WindowName(unsigned long id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+// A window of our own, as a demo: black, closed by a key, a click or the
+// window manager's close button.
+Window CreateOwnWindow(ModuleWindow& target) {
+    Display* display = target.display;
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes = {};
+    attributes.background_pixel = BlackPixel(display, screen);
+    const unsigned width = static_cast<unsigned>(DisplayWidth(display, screen));
+    const unsigned height = static_cast<unsigned>(DisplayHeight(display, screen));
+    const Window window = XCreateWindow(
+        display, RootWindow(display, screen), 0, 0, width < kOwnWidth ? width : kOwnWidth,
+        height < kOwnHeight ? height : kOwnHeight, 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display, window, "Tolvenra");
+    char resourceName[] = "tolvenra";
+    char resourceClass[] = "Tolvenra";
+    XClassHint hint = {resourceName, resourceClass};
+    XSetClassHint(display, window, &hint);
+    target.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &target.deleteWindow, 1);
+    return window;
+}
+
+// Finds or makes the window, checks that it can be drawn on, and reads its
+// size. Events are selected before the size is read, so no change is missed.
+bool OpenTarget(ModuleWindow& target, const ModuleOptions& options, XWindowAttributes& attributes,
+                std::string& error) {
+    Display* display = target.display;
+    long events = StructureNotifyMask;
+    switch (options.target) {
+    case DrawTarget::GivenWindow: target.window = options.windowId; break;
+    case DrawTarget::RootWindow: target.window = DefaultRootWindow(display); break;
+    case DrawTarget::OwnWindow:
+        target.window = CreateOwnWindow(target);
+        target.own = true;
+        events |= KeyPressMask | ButtonPressMask;
+        break;
+    }
+    xErrors.watched = target.window;
+    XSelectInput(display, target.window, events);
+    if (XGetWindowAttributes(display, target.window, &attributes) == 0 || xErrors.windowGone) {
+        error = "there is no window " + WindowName(target.window) + " on display " +
+                DisplayString(display);
+        return false;
+    }
+    if (attributes.c_class != InputOutput) {
+        error = "window " + WindowName(target.window) + " is input-only and cannot be drawn on";
+        return false;
+    }
+    if (attributes.visual->c_class != TrueColor) {
+        error = "window " + WindowName(target.window) +
+                " does not have a TrueColor visual; only TrueColor is supported";
+        return false;
+    }
+    return true;
+}
+
+GC CreateLineGc(ModuleWindow& target) {
+    XGCValues values = {};
+    values.foreground = target.black;
+    values.background = target.black;
+    values.line_width = 0;
+    values.line_style = LineSolid;
+    values.cap_style = CapNotLast;
+    values.graphics_exposures = False;
+    return XCreateGC(target.display, target.window,
+                     GCForeground | GCBackground | GCLineWidth | GCLineStyle | GCCapStyle |
+                         GCGraphicsExposures,
+                     &values);
+}
+
+// ConfigureNotify: the daemon resizes its window for the preview; the
+// centre and the black radius follow, the coloured radius goes on growing.
+void OnConfigure(ModuleWindow& target, const XConfigureEvent& event) {
+    if (event.window != target.window) return;
+    animationState.width = event.width;
+    animationState.height = event.height;
+}
+
+// DestroyNotify: whoever owned the window has finished with us.
+void OnDestroy(ModuleWindow& target, const XDestroyWindowEvent& event) {
+    if (event.window == target.window) target.quit = true;
+}
+
+// KeyPress, ButtonPress: only selected on our own window, which they close.
+void OnInput(ModuleWindow& target) { target.quit = target.own; }
+
+// ClientMessage: the window manager's close button.
+void OnClientMessage(ModuleWindow& target, const XClientMessageEvent& event) {
+    if (target.own && event.format == 32 &&
+        static_cast<Atom>(event.data.l[0]) == target.deleteWindow) {
+        target.quit = true;
+    }
+}
+
+void HandleEvent(ModuleWindow& target, XEvent& event) {
+    switch (event.type) {
+    case ConfigureNotify: OnConfigure(target, event.xconfigure); break;
+    case DestroyNotify: OnDestroy(target, event.xdestroywindow); break;
+    case KeyPress:
+    case ButtonPress: OnInput(target); break;
+    case ClientMessage: OnClientMessage(target, event.xclient); break;
+    default: break;
+    }
+}
+
+// One tick of the core on the window.
+void OnTick(ModuleWindow& target, const TrueColourFormat& format) {
+    XLineSurface surface(target.display, target.window, target.gc, format, target.black);
+    RunAnimationTick(animationState, figureTable[0], randomSource, surface);
+    XFlush(target.display);
+}
+
+// Events as they come, a tick whenever one is due, until a signal, the
+// window's end or a fault. Ticks keep to a deadline so events do not push
+// them back; after a stall the next comes one interval later, not in a burst.
+int RunModule(ModuleWindow& target, const TrueColourFormat& format, const ModuleOptions& options) {
+    Display* display = target.display;
+    const int xFd = ConnectionNumber(display);
+    const int maxFd = xFd > signalPipe[0] ? xFd : signalPipe[0];
+    std::int64_t next = NowMs() + options.intervalMs;
+    std::uint32_t ticks = 0;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            HandleEvent(target, event);
+        }
+        if (target.quit || xErrors.windowGone) return 0;
+        if (xErrors.failed) return 1;
+
+        const bool ticking = options.tickLimit == 0 || ticks < options.tickLimit;
+        timeval timeout = {};
+        if (ticking) {
+            const std::int64_t now = NowMs();
+            if (now >= next) {
+                OnTick(target, format);
+                ++ticks;
+                next += options.intervalMs;
+                if (next <= now) next = now + options.intervalMs;
+                continue;
+            }
+            timeout.tv_sec = static_cast<time_t>((next - now) / 1000);
+            timeout.tv_usec = static_cast<suseconds_t>((next - now) % 1000 * 1000);
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(xFd, &readable);
+        FD_SET(signalPipe[0], &readable);
+        const int ready =
+            select(maxFd + 1, &readable, nullptr, nullptr, ticking ? &timeout : nullptr);
+        if (ready > 0 && FD_ISSET(signalPipe[0], &readable)) return 0;
+        if (ready < 0 && errno != EINTR) {
+            std::perror("tolvenra: select");
+            return 1;
+        }
+    }
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tolvenra: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ModuleEnvironment environment;
+    environment.saverWindow = std::getenv("XSCREENSAVER_WINDOW");
+    environment.seed = std::getenv("TOLVENRA_SEED");
+    environment.ticks = std::getenv("TOLVENRA_TICKS");
+    environment.intervalMs = std::getenv("TOLVENRA_TICK_MS");
+    ModuleOptions options;
+    std::string error;
+    if (!ParseModuleOptions(argc, argv, environment, options, error)) {
+        return Fail(error + "\n(tolvenra -help lists the options)");
+    }
+    if (options.help) {
+        std::fputs(kModuleUsage, stdout);
+        return 0;
+    }
+    // Before the display is opened, so that a SIGTERM that comes early
+    // still ends the run with 0.
+    if (!CatchEndSignals()) return Fail("cannot set up the signal handlers");
+
+    ModuleWindow target;
+    target.display = XOpenDisplay(options.display);
+    if (target.display == nullptr) {
+        const char* name = XDisplayName(options.display);
+        if (name == nullptr || *name == '\0') {
+            return Fail("no display: DISPLAY is not set and no -display given");
+        }
+        return Fail(std::string("cannot open display '") + name + "'");
+    }
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXConnectionLost);
+
+    XWindowAttributes attributes = {};
+    if (!OpenTarget(target, options, attributes, error)) return Fail(error);
+    const TrueColourFormat format(*attributes.visual, attributes.depth);
+    target.black = format.PixelOf(0);
+    target.gc = CreateLineGc(target);
+    if (target.own) {
+        XMapWindow(target.display, target.window);
+    } else {
+        // The picture starts on black, as the Windows saver's window does.
+        XFillRectangle(target.display, target.window, target.gc, 0, 0,
+                       static_cast<unsigned>(attributes.width),
+                       static_cast<unsigned>(attributes.height));
+    }
+
+    const std::uint32_t seed =
+        options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    StartAnimation(animationState, randomSource, attributes.width, attributes.height, seed);
+    animationState.preference =
+        MakePenPreference(options.colourGiven, options.red, options.green, options.blue);
+    XFlush(target.display);
+
+    const int status = RunModule(target, format, options);
+    XFreeGC(target.display, target.gc);
+    if (target.own) XDestroyWindow(target.display, target.window);
+    XCloseDisplay(target.display);
+    return status;
+}
