@@ -13,6 +13,7 @@ source "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null ||
   { echo "xscreensaver is not installed (Debian package xscreensaver)"; exit 1; }
 
+mkdir -p "$out"
 home="$out/home"
 if [ "$(id -u)" = 0 ]; then
   # nobody may not reach the build tree (a checkout under /root, say): the
