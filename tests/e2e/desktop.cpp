@@ -1,5 +1,7 @@
 #include "desktop.h"
 
+#include "saver_process.h"
+
 #include <algorithm>
 
 namespace e2e {
@@ -90,6 +92,17 @@ Ink InkIn(const Screenshot& shot, const RECT& region) {
         ink.centreX = sumX / ink.count;
         ink.centreY = sumY / ink.count;
     }
+    return ink;
+}
+
+Ink WaitForInk(const RECT& area, long pixels, DWORD timeoutMilliseconds) {
+    Ink ink;
+    WaitUntil(
+        [&] {
+            ink = InkIn(CaptureScreen(area), area);
+            return ink.count >= pixels;
+        },
+        timeoutMilliseconds);
     return ink;
 }
 

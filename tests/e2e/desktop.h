@@ -37,4 +37,8 @@ struct Ink {
 };
 Ink InkIn(const Screenshot& shot, const RECT& region);
 
+// The ink in `area` once at least `pixels` of it show, or what there is
+// when `timeoutMilliseconds` run out.
+Ink WaitForInk(const RECT& area, long pixels, DWORD timeoutMilliseconds);
+
 }  // namespace e2e

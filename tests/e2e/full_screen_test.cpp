@@ -57,13 +57,7 @@ TEST_F(FullScreen, TopmostWindowCoversTheScreenAndDrawsCentredFigures) {
 
     // The first figure of radius 0 draws nothing; from the second tick on
     // coloured figures pile up around the centre.
-    Ink ink;
-    WaitUntil(
-        [&] {
-            ink = InkIn(CaptureScreen(screen), screen);
-            return ink.count >= 200;
-        },
-        6000);
+    const Ink ink = WaitForInk(screen, 200, 6000);
     ASSERT_GE(ink.count, 200) << "no figure after six seconds";
     const double centreX = screen.right / 2, centreY = screen.bottom / 2;
     EXPECT_NEAR(ink.centreX, centreX, 3.0);

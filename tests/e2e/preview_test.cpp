@@ -88,13 +88,7 @@ TEST_F(PreviewInTheDesktop, DrawsCentredFiguresAndEndsOnACloseRequest) {
     GetWindowRect(preview, &placed);
     EXPECT_TRUE(EqualRect(&placed, &screen));
 
-    Ink ink;
-    WaitUntil(
-        [&] {
-            ink = InkIn(CaptureScreen(screen), screen);
-            return ink.count >= 200;
-        },
-        6000);
+    const Ink ink = WaitForInk(screen, 200, 6000);
     ASSERT_GE(ink.count, 200) << "nothing drawn in the preview after six seconds";
     EXPECT_NEAR(ink.centreX, screen.right / 2, 3.0);
     EXPECT_NEAR(ink.centreY, screen.bottom / 2, 3.0);
