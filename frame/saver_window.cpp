@@ -142,6 +142,10 @@ std::int32_t RunSaverWindow(HWND parent) {
     std::int32_t result = kModeCannotRun;
     if (saverState.saverWindow != nullptr) {
         if (parent == nullptr) SetForegroundWindow(saverState.saverWindow);
+        // A preview can lose its window without a WM_DESTROY of its own (a
+        // parent in another process dying while the window is being made);
+        // a thread timer wakes the loop once a second to notice.
+        const UINT_PTR watch = parent != nullptr ? SetTimer(nullptr, 0, 1000, nullptr) : 0;
         MSG message = {};
         for (;;) {
             // GetMessageA gives -1 on a failure; only the quit message gives 0.
@@ -154,9 +158,18 @@ std::int32_t RunSaverWindow(HWND parent) {
                     break;
                 continue;
             }
+            if (watch != 0 && message.hwnd == nullptr && message.message == WM_TIMER &&
+                message.wParam == watch) {
+                if (!IsWindow(saverState.saverWindow)) {
+                    message.wParam = 0;
+                    break;
+                }
+                continue;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        if (watch != 0) KillTimer(nullptr, watch);
         result = static_cast<std::int32_t>(message.wParam);
     }
     UnloadPasswordService();
