@@ -17,7 +17,6 @@ constexpr int kFields[3] = {IDC_EDIT_RED, IDC_EDIT_GREEN, IDC_EDIT_BLUE};
 constexpr int kSpins[3] = {IDC_SPIN_RED, IDC_SPIN_GREEN, IDC_SPIN_BLUE};
 constexpr const char* kNames[3] = {kRedValueName, kGreenValueName, kBlueValueName};
 
-
 std::uint32_t& Component(int i) {
     return i == 0 ? colorSettings.red : i == 1 ? colorSettings.green : colorSettings.blue;
 }
