@@ -2,24 +2,13 @@
 
 #include "frame/close_gate.h"
 #include "frame/saver_state.h"
+#include "frame/system_library.h"
 
 namespace {
 
 constexpr UINT kSetScreenSaverRunning = 97;  // SPI_SETSCREENSAVERRUNNING
 static_assert(kSetScreenSaverRunning == SPI_SETSCREENSAVERRUNNING, "");
 static_assert(msg::App == WM_APP, "");
-
-// System libraries load from the system directory by full path: a bare name
-// would search the program's own folder first, and a file planted beside a
-// downloaded saver would run as the password check.
-HMODULE LoadSystemLibrary(const char* name) {
-    char path[MAX_PATH + 16];
-    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    lstrcpyA(path + length, "\\");
-    lstrcatA(path, name);
-    return LoadLibraryA(path);
-}
 
 bool PasswordProtectionOn() {
     HKEY key = nullptr;
@@ -67,8 +56,8 @@ void LoadPasswordService() {
 
     saverState.passwordLibrary = LoadSystemLibrary("PASSWORD.CPL");
     if (saverState.passwordLibrary == nullptr) return;
-    saverState.passwordVerifier = reinterpret_cast<VerifyScreenSavePwdEntry>(
-        reinterpret_cast<void*>(GetProcAddress(saverState.passwordLibrary, "VerifyScreenSavePwd")));
+    saverState.passwordVerifier =
+        SystemEntry<VerifyScreenSavePwdEntry>(saverState.passwordLibrary, "VerifyScreenSavePwd");
     if (saverState.passwordVerifier != nullptr) {
         SetSaverRunning(true);
     } else {
@@ -97,8 +86,7 @@ void ChangeSaverPassword(HWND owner) {
     using ChangeEntry = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
     const HMODULE module = LoadSystemLibrary("MPR.DLL");
     if (module == nullptr) return;
-    const auto change = reinterpret_cast<ChangeEntry>(
-        reinterpret_cast<void*>(GetProcAddress(module, "PwdChangePasswordA")));
+    const auto change = SystemEntry<ChangeEntry>(module, "PwdChangePasswordA");
     if (change != nullptr) change("SCRSAVE", owner, 0, 0);
     FreeLibrary(module);
 }

@@ -5,6 +5,7 @@
 #include "frame/frame_routing.h"
 #include "frame/password_service.h"
 #include "frame/saver_state.h"
+#include "frame/system_library.h"
 
 static_assert(msg::Create == WM_CREATE && msg::Destroy == WM_DESTROY && msg::SetText == WM_SETTEXT &&
                   msg::Paint == WM_PAINT && msg::Help == WM_HELP &&
@@ -54,8 +55,8 @@ bool BringRunningSaverForward() {
 void DetachInputMethod(HWND window) {
     saverState.imeModule = GetModuleHandleA("IMM32.DLL");
     if (saverState.imeModule == nullptr) return;
-    saverState.imeAssociate = reinterpret_cast<ImmAssociateContextEntry>(
-        reinterpret_cast<void*>(GetProcAddress(saverState.imeModule, "ImmAssociateContext")));
+    saverState.imeAssociate =
+        SystemEntry<ImmAssociateContextEntry>(saverState.imeModule, "ImmAssociateContext");
     if (saverState.imeAssociate == nullptr) return;
     saverState.savedImeContext = saverState.imeAssociate(window, nullptr);
 }

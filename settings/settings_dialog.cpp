@@ -1,8 +1,8 @@
 #include "settings/settings_dialog.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
+#include "frame/system_library.h"
 #include "settings/color_settings_store.h"
 #include "settings/field_number.h"
 
@@ -53,15 +53,27 @@ void OnOk(HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
-void OnHomePage() { ShellExecuteA(nullptr, "open", HomePageAddress, nullptr, nullptr, SW_SHOW); }
+// The shell is loaded only now: a full-screen run never needs it, and it
+// costs the start of every run time and memory.
+void OnHomePage() {
+    using ShellExecuteAEntry = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    const auto open = SystemEntry<ShellExecuteAEntry>(LoadSystemLibrary("shell32.dll"), "ShellExecuteA");
+    if (open != nullptr) open(nullptr, "open", HomePageAddress, nullptr, nullptr, SW_SHOW);
+}
 
 }  // namespace
 
+// The common controls are loaded with the dialog, not with the program, and
+// stay loaded: the up-down class's window procedure lives in them.
 void RegisterSettingsControls() {
+    using InitCommonControlsExEntry = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const auto init =
+        SystemEntry<InitCommonControlsExEntry>(LoadCommonControls(), "InitCommonControlsEx");
+    if (init == nullptr) return;
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_UPDOWN_CLASS;
-    InitCommonControlsEx(&controls);
+    init(&controls);
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -3,11 +3,14 @@
 // controls stand on the screen. What counts is what the user sees, the exit
 // code and the registry.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -137,18 +140,26 @@ void Seed(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
 
 // One run of Tolvenra.scr with a command tail; ended by force if it is still
 // there when the test is over.
+// The built saver as Windows names it.
+std::string SaverPath() {
+    std::string path = Env("TOLVENRA_SCR");
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 class Saver {
 public:
-    explicit Saver(const std::string& tail) {
-        std::string path = Env("TOLVENRA_SCR");
-        for (char& c : path)
-            if (c == '/') c = '\\';
+    // By default the built saver, started in the driver's folder.
+    explicit Saver(const std::string& tail, const std::string& path = SaverPath(),
+                   const char* folder = nullptr) {
         std::string command = "\"" + path + "\"" + (tail.empty() ? "" : " " + tail);
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         started_ = CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process_) != 0;
+                                  folder, &startup, &process_) != 0;
     }
+    DWORD pid() const { return process_.dwProcessId; }
     ~Saver() {
         if (!started_) return;
         if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -236,6 +247,14 @@ public:
 private:
     HWND window_ = nullptr;
 };
+
+// The window that has the keyboard focus in the dialog's thread.
+HWND FocusOf(HWND dialog) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
 
 bool MakeForeground(HWND window) {
     SetForegroundWindow(window);
@@ -359,6 +378,8 @@ TEST_F(SettingsDialog, ArrowsAndArrowKeysStepByOneWithinZeroTo255) {
         const int x = (spin.left + spin.right) / 2, quarter = (spin.bottom - spin.top) / 4;
         SetText(field, row.start);
         Click(field);  // the arrow keys act on the field that has the focus
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == field; }))
+            << "the click did not give the field the focus";
         for (const auto& step : row.steps) {
             SCOPED_TRACE(stepNames[step.first]);
             switch (step.first) {
@@ -535,6 +556,163 @@ TEST_F(SettingsDialog, HomePageButtonOpensTheAddressAndTheDialogStays) {
         EXPECT_EQ(Stored("gb"), then.green);
         EXPECT_EQ(Stored("bb"), "REG_DWORD 30");
     }
+    DeleteFileA(log.c_str());
+}
+
+// The modules loaded in another process: handle and full path, lower case.
+std::vector<std::pair<HMODULE, std::string>> ModulesOf(DWORD pid) {
+    std::vector<std::pair<HMODULE, std::string>> modules;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) return modules;
+    MODULEENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry)) {
+        std::string path = entry.szExePath;
+        std::transform(path.begin(), path.end(), path.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        modules.emplace_back(entry.hModule, path);
+    }
+    CloseHandle(snapshot);
+    return modules;
+}
+
+std::string ModuleNamed(const std::vector<std::pair<HMODULE, std::string>>& modules,
+                        const std::string& name) {
+    for (const auto& m : modules)
+        if (m.second.size() >= name.size() + 1 &&
+            m.second.compare(m.second.size() - name.size() - 1, std::string::npos, "\\" + name) == 0)
+            return m.second;
+    return "<not loaded>";
+}
+
+// A folder of the driver's own with a copy of the saver and, beside it,
+// libraries under the names of the two system libraries the dialog loads.
+class PlantedFolder {
+public:
+    PlantedFolder() {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(sizeof temp, temp);
+        folder_ = std::string(temp) + "tolvenra-planted-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        saver_ = folder_ + "\\Tolvenra.scr";
+        ok_ = CopyFileA(SaverPath().c_str(), saver_.c_str(), FALSE) != 0;
+        for (const char* name : kNames) {
+            std::string from = Env("TOLVENRA_PLANTED") + "\\" + name;
+            ok_ = ok_ && CopyFileA(from.c_str(), (folder_ + "\\" + name).c_str(), FALSE) != 0;
+        }
+    }
+    ~PlantedFolder() {
+        for (const char* name : kNames) DeleteFileA((folder_ + "\\" + name).c_str());
+        DeleteFileA(saver_.c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    PlantedFolder(const PlantedFolder&) = delete;
+    PlantedFolder& operator=(const PlantedFolder&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& folder() const { return folder_; }
+    const std::string& saver() const { return saver_; }
+    std::string library(int i) const { return folder_ + "\\" + kNames[i]; }
+
+    static constexpr const char* kNames[2] = {"COMCTL32.DLL", "SHELL32.DLL"};
+    // What a planted library writes down when it is loaded.
+    static std::string Marker(int i) { return std::string("Planted ") + kNames[i]; }
+
+private:
+    std::string folder_, saver_;
+    bool ok_ = false;
+};
+
+// Wine prefers its own build of a system library to a file of the same
+// name; Windows takes whichever file it finds first. For one test, Wine is
+// told to do as Windows does.
+class NativeFirst {
+public:
+    NativeFirst() {
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        for (const char* name : kNames)
+            RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"),
+                           sizeof "native,builtin");
+    }
+    ~NativeFirst() {
+        for (const char* name : kNames) RegDeleteValueA(key_, name);
+        RegCloseKey(key_);
+    }
+    NativeFirst(const NativeFirst&) = delete;
+    NativeFirst& operator=(const NativeFirst&) = delete;
+
+private:
+    static constexpr const char* kNames[2] = {"comctl32", "shell32"};
+    HKEY key_ = nullptr;
+};
+
+TEST_F(SettingsDialog, LibrariesPlantedBesideTheSaverAreNotLoaded) {
+    constexpr const char* kStandInKey = "Software\\TolvenraTest";
+    ASSERT_FALSE(Env("TOLVENRA_PLANTED").empty()) << "TOLVENRA_PLANTED names the planted libraries";
+    PlantedFolder planted;
+    ASSERT_TRUE(planted.ok()) << "could not set up " << planted.folder();
+    NativeFirst nativeFirst;
+    RegDeleteTreeA(HKEY_CURRENT_USER, kStandInKey);
+
+    // The planted files are real libraries that load and tell when they
+    // do: load each here once and see it say so.
+    for (int i = 0; i < 2; ++i) {
+        const HMODULE selfCheck = LoadLibraryA(planted.library(i).c_str());
+        ASSERT_NE(selfCheck, nullptr) << planted.library(i);
+        FreeLibrary(selfCheck);
+        EXPECT_TRUE(reg::Read(kStandInKey, planted.Marker(i).c_str()).present)
+            << planted.library(i) << " did not say it was loaded";
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, kStandInKey);
+
+    const std::string address = Env("TOLVENRA_HOME_PAGE");
+    const std::string log = Env("TOLVENRA_BROWSER_LOG");
+    BrowserStandIn browser(Env("TOLVENRA_BROWSER"));
+    DeleteFileA(log.c_str());
+
+    // Started from that folder, as its current folder too, which the
+    // system also searches for bare names.
+    Saver saver("/c", planted.saver(), planted.folder().c_str());
+    const HWND dialog = saver.Dialog();
+    ASSERT_NE(dialog, nullptr) << "no settings dialog appeared";
+    for (int id : kSpins) EXPECT_NE(GetDlgItem(dialog, id), nullptr) << "spin " << id;
+
+    // The arrows come from the one common-controls library in the process:
+    // version 6, which the manifest binds side by side.
+    const std::string controls = ModuleNamed(ModulesOf(saver.pid()), "comctl32.dll");
+    EXPECT_NE(controls.find("\\winsxs\\"), std::string::npos) << controls;
+    EXPECT_NE(controls.find("microsoft.windows.common-controls"), std::string::npos) << controls;
+    EXPECT_NE(controls.find("_6.0."), std::string::npos) << controls;
+
+    ASSERT_TRUE(MakeForeground(dialog));
+    Click(GetDlgItem(dialog, IDC_HOMEPAGE));
+    EXPECT_TRUE(WaitFor([&] { return !Lines(log).empty(); })) << "the browser was not started";
+    EXPECT_EQ(Lines(log), std::vector<std::string>{address});
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, sizeof system);
+    std::string shell = std::string(system) + "\\shell32.dll";
+    std::transform(shell.begin(), shell.end(), shell.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto modules = ModulesOf(saver.pid());
+    EXPECT_EQ(ModuleNamed(modules, "shell32.dll"), shell);
+    std::string folder = planted.folder() + "\\";
+    std::transform(folder.begin(), folder.end(), folder.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& m : modules) {
+        if (m.second.rfind(folder, 0) == 0) {
+            EXPECT_EQ(m.second, folder + "tolvenra.scr") << "loaded from the saver's folder";
+        }
+    }
+
+    Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+    EXPECT_EQ(saver.ExitCode(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const reg::Raw marker = reg::Read(kStandInKey, planted.Marker(i).c_str());
+        EXPECT_FALSE(marker.present) << "the saver loaded "
+                                     << std::string(marker.data.begin(), marker.data.end());
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, kStandInKey);
     DeleteFileA(log.c_str());
 }
 
