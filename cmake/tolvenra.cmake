@@ -11,17 +11,50 @@ target_compile_options(tolvenra_product_flags INTERFACE
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 if(WIN32)
+  # The shipped code is built for size: what the saver does costs nothing
+  # measurable, its bytes are what users download and scanners read. No
+  # compiler stamp in every object; sections per function, so the linker
+  # drops what nobody calls.
+  target_compile_options(tolvenra_product_flags INTERFACE
+    -Os -fno-ident -ffunction-sections -fdata-sections)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # 32-bit code without exceptions needs no unwind tables; the 64-bit
+    # system unwinds through every frame (the fault guard depends on it), so
+    # there they stay.
+    target_compile_options(tolvenra_product_flags INTERFACE
+      -fno-asynchronous-unwind-tables -fno-unwind-tables)
+  endif()
+
+  # How the shipped programs link: their own entry instead of the C
+  # runtime's start-up; no time stamp and no symbols (they name build paths),
+  # so two builds of one commit give the same bytes; relocatable (ASLR) and
+  # non-executable data (DEP).
+  add_library(tolvenra_program_flags INTERFACE)
+  target_link_libraries(tolvenra_program_flags INTERFACE tolvenra_product_flags)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(tolvenra_entry _TolvenraStart)
+  else()
+    set(tolvenra_entry TolvenraStart)
+  endif()
+  target_link_options(tolvenra_program_flags INTERFACE
+    -nostartfiles -Wl,--entry=${tolvenra_entry} -s -Wl,--no-insert-timestamp -Wl,--gc-sections
+    -Wl,--dynamicbase -Wl,--nxcompat)
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(tolvenra_program_flags INTERFACE -Wl,--high-entropy-va)
+  endif()
+
   # Static runtime: the binaries import system DLLs only.
   add_link_options(-static -static-libgcc -static-libstdc++)
   target_compile_definitions(tolvenra_flags INTERFACE
     WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 endif()
 
-# A test that the binary imports system DLLs only.
+# A test that the binary imports system DLLs only (those named, if any).
 function(tolvenra_check_imports target)
   if(WIN32)
     add_test(NAME imports_${target}
-             COMMAND ${PROJECT_SOURCE_DIR}/tools/check-imports ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>)
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/check-imports ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>
+                     ${ARGN})
   endif()
 endfunction()
 
