@@ -6,6 +6,8 @@
 //                  as a user hammering the keyboard through the prompt would
 //   HoldMs         keep the prompt open this long first, dispatching the
 //                  thread's messages as a dialog's modal loop would
+//   HoldUntilReleased  nonzero: hold the prompt so until Release is nonzero
+//                  (a minute at most), then dispatch what came meanwhile
 // Each call records Calls (the count so far), Window, Running (the
 // screen-saver-running flag at that moment, 2 if it could not be read) and
 // Tick; a held prompt also records Pumped (the messages it dispatched).
@@ -23,30 +25,45 @@ volatile UINT_PTR faultAddress = 0;
 
 // A modal loop that does not end early: a quit message is put back for
 // the loop it belongs to, after the hold.
-DWORD HoldPrompt(DWORD milliseconds) {
-    DWORD pumped = 0;
-    bool quit = false;
-    WPARAM quitCode = 0;
-    const DWORD start = GetTickCount();
-    for (;;) {
+class HeldPrompt {
+public:
+    // Returns the messages it dispatched.
+    DWORD Hold(DWORD milliseconds, HKEY releaseKey) {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            Dispatch();
+            const DWORD passed = GetTickCount() - start;
+            if (releaseKey != nullptr ? standin::ReadDword(releaseKey, "Release") != 0 || passed >= 60000
+                                      : passed >= milliseconds) {
+                Dispatch();  // what was posted before the release was seen
+                break;
+            }
+            const DWORD wait = releaseKey != nullptr ? 20 : milliseconds - passed;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+        }
+        if (quit_) PostQuitMessage(static_cast<int>(quitCode_));
+        return pumped_;
+    }
+
+private:
+    void Dispatch() {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
-                quit = true;
-                quitCode = message.wParam;
+                quit_ = true;
+                quitCode_ = message.wParam;
                 continue;
             }
             TranslateMessage(&message);
             DispatchMessageA(&message);
-            ++pumped;
+            ++pumped_;
         }
-        const DWORD passed = GetTickCount() - start;
-        if (passed >= milliseconds) break;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
     }
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
-    return pumped;
-}
+
+    DWORD pumped_ = 0;
+    bool quit_ = false;
+    WPARAM quitCode_ = 0;
+};
 
 }  // namespace
 
@@ -65,7 +82,10 @@ extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND window) {
     const bool fault = standin::ReadDword(key, "Fault") != 0;
     const bool closeAgain = standin::ReadDword(key, "CloseOnAnswer") != 0;
     const DWORD hold = standin::ReadDword(key, "HoldMs");
-    if (hold != 0) standin::WriteDword(key, "Pumped", HoldPrompt(hold));
+    if (standin::ReadDword(key, "HoldUntilReleased") != 0)
+        standin::WriteDword(key, "Pumped", HeldPrompt().Hold(0, key));
+    else if (hold != 0)
+        standin::WriteDword(key, "Pumped", HeldPrompt().Hold(hold, nullptr));
     RegCloseKey(key);
 
     if (fault) *reinterpret_cast<volatile int*>(faultAddress) = 1;

@@ -85,17 +85,29 @@ TEST_F(DyingParent, AtAnyMomentOfTheStartEndsCleanly) {
         ASSERT_EQ(saver.ExitCode(), 0u);
     }
 
-    constexpr int kRuns = 24;
+    // The spread must reach both sides of the start however busy the
+    // machine is, so its ends do not hang on the clock: the first parent is
+    // gone before the saver starts, the last ones die only once the preview
+    // is drawing.
+    constexpr int kRuns = 24, kDrawingRuns = 4;
     int ran = 0, refused = 0;
     for (int run = 0; run < kRuns; ++run) {
-        const DWORD delay = startTime * run / (kRuns - 6);  // the last runs die after the start
-        SCOPED_TRACE("parent destroyed " + std::to_string(delay) + " ms after the start");
+        const bool drawing = run >= kRuns - kDrawingRuns;
+        const DWORD delay = startTime * run / (kRuns - kDrawingRuns);
+        SCOPED_TRACE(run == 0   ? std::string("parent destroyed before the start")
+                     : drawing ? std::string("parent destroyed once the preview draws")
+                               : "parent destroyed " + std::to_string(delay) + " ms after the start");
         const HWND host = CreateHostWindow(40, 60, kHostWidth, kHostHeight);
         ASSERT_NE(host, nullptr);
+        if (run == 0) DestroyWindow(host);
         SaverProcess saver("/p " + e2e::HandleText(host));
         ASSERT_TRUE(saver.started());
-        PumpFor(delay);
-        DestroyWindow(host);
+        if (drawing) {
+            EXPECT_NE(WaitForPreview(saver, host), nullptr) << "exit code " << saver.ExitCode();
+        } else {
+            PumpFor(delay);
+        }
+        if (run != 0) DestroyWindow(host);
         ASSERT_TRUE(saver.WaitForExit(e2e::kExitTimeout)) << "still running without its parent; created "
                                                            << e2e::CreatedWindowsText(saver) << "; saver windows"
                                                            << SaverWindowsOf(saver) << "; host " << e2e::HandleText(host);

@@ -44,9 +44,11 @@ TEST_F(Storm, DuringAPromptPostsNothingAndTheRunGoesOn) {
     UseWin98For("Tolvenra.scr");
     ProtectWithStandIn();
     if (HasFatalFailure()) return;
-    constexpr DWORD kHoldMs = 2500;
+    // The prompt stays open until the whole storm is in, however long
+    // posting it takes on a busy machine.
     Order("Answer", 0);
-    Order("HoldMs", kHoldMs);
+    Order("HoldUntilReleased", 1);
+    Order("Release", 0);
     SaverProcess saver("/s");
     const HWND window = SettledFullScreenWindow(saver);
     ASSERT_NE(window, nullptr) << "exit code " << saver.ExitCode();
@@ -57,9 +59,8 @@ TEST_F(Storm, DuringAPromptPostsNothingAndTheRunGoesOn) {
     const DWORD stormStart = GetTickCount();
     const int posted = PostInputStorm(window, kStormMessages);
     const DWORD stormTime = GetTickCount() - stormStart;
-    // The storm has to land inside the prompt for the test to mean anything.
-    ASSERT_LT(stormTime, kHoldMs / 2) << "the storm took longer than the prompt stays open";
-    ASSERT_TRUE(WaitUntil([] { return e2e::StandInRecord("Pumped") != 0; }, kHoldMs + e2e::kExitTimeout))
+    Order("Release", 1);
+    ASSERT_TRUE(WaitUntil([] { return e2e::StandInRecord("Pumped") != 0; }, e2e::kExitTimeout))
         << "the prompt never ended";
     const DWORD pumped = e2e::StandInRecord("Pumped");
 
@@ -73,7 +74,7 @@ TEST_F(Storm, DuringAPromptPostsNothingAndTheRunGoesOn) {
     EXPECT_EQ(e2e::StandInRecord("Calls"), 1u) << "the storm asked for the password again";
     EXPECT_EQ(saver.TopLevelWindow(e2e::kFullScreenTitle), window);
 
-    Order("HoldMs", 0);
+    Order("HoldUntilReleased", 0);
     Order("Answer", 1);
     e2e::PressKey(VK_SHIFT);
     ASSERT_TRUE(saver.WaitForExit(e2e::kExitTimeout)) << "calls " << e2e::StandInRecord("Calls");
