@@ -35,8 +35,7 @@ depends="$(field Depends)"
 echo "   Depends: $depends"
 binary="$unpacked/usr/libexec/xscreensaver/tolvenra"
 for library in $(readelf -d "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
-  path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64|i386|AArch64|ARM/ { print $NF; exit }')"
-  [ -n "$path" ] || path="$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')"
+  path="$(ldd "$binary" | awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3; exit }')"
   # dpkg knows the path it unpacked, which /usr-merged systems move.
   real="$(readlink -f "$path")"
   owner=""
