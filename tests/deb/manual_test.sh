@@ -27,6 +27,8 @@ check "man -l renders it without warnings (status $status)" \
   cat "$scratch/man.err"
 check "apropos can index it: lexgrog reads its NAME line" \
   'lexgrog "$page" | grep -q "tolvenra - string art"'
+check "the page's title names section 6 and the release's version" \
+  'head -n1 "$page" | grep -qE "^\.TH TOLVENRA 6 \"[^\"]+\" \"Tolvenra $(release_version)\""'
 rendered="$(col -bx <"$scratch/man.txt")"
 section() { awk -v name="$1" '/^[A-Z]/ { on = ($0 == name); next } on' <<<"$rendered"; }
 for name in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT "EXIT STATUS" EXAMPLES; do
