@@ -108,7 +108,7 @@ check "the changelog parses, and names the maintainer" \
   '[ "$(dpkg-parsechangelog -l- -SMaintainer <<<"$changelog")" = "$(field Maintainer)" ]'
 
 # lintian: no errors. Its whole output goes to the log.
-lintian --no-tag-display-limit -I -E --pedantic "$deb" >"$scratch/lintian.txt" 2>"$scratch/lintian.err"
+lintian --tag-display-limit 0 -I -E --pedantic "$deb" >"$scratch/lintian.txt" 2>"$scratch/lintian.err"
 status=$?
 echo "   lintian (status $status):"
 sed 's/^/   /' "$scratch/lintian.txt"
