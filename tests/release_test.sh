@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release zip holds both savers in their folders, the README and a
-# SHA-256 list that matches them.
+# SHA-256 list that matches them; the module's Debian package lies beside it
+# (tests/deb/ checks what it holds).
 set -eu
 root="$1"
 work="$(mktemp -d)"
@@ -15,4 +16,8 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip" && cd Tolvenra-1.0.0.1 && sha256sum -c SHA256SUMS)
 objdump -f "$work/unpacked/Tolvenra-1.0.0.1/32-bit/Tolvenra.scr" | grep -q 'pei-i386' || { echo "32-bit folder holds no i386 binary"; exit 1; }
 objdump -f "$work/unpacked/Tolvenra-1.0.0.1/64-bit/Tolvenra.scr" | grep -q 'pei-x86-64' || { echo "64-bit folder holds no x86-64 binary"; exit 1; }
+deb="$work/out/tolvenra-xscreensaver_1.0.0.1_$(dpkg --print-architecture).deb"
+[ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: tolvenra-xscreensaver\nVersion: 1.0.0.1')" ] ||
+  { echo "no package of version 1.0.0.1 beside the zip:"; ls "$work/out"; exit 1; }
 echo "release zip: $(stat -c %s "$zip") bytes"
+echo "module package: $(stat -c %s "$deb") bytes"

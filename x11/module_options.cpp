@@ -7,15 +7,20 @@
 
 const char kModuleUsage[] =
     "usage: tolvenra [-root | -window-id ID] [-display NAME] [-red N] [-green N] [-blue N]\n"
+    "                [-help]\n"
     "\n"
     "String art: once a second a black figure and a coloured figure of growing\n"
     "radius, nothing erased. Draws into the window named by $XSCREENSAVER_WINDOW,\n"
-    "the window ID (decimal or 0x hex), the root window with -root, or a window\n"
-    "of its own that a key or a click closes.\n"
+    "the window ID, the root window with -root, or a window of its own that a\n"
+    "key or a click closes.\n"
     "\n"
+    "  -root                       draw on the root window (or $XSCREENSAVER_WINDOW)\n"
+    "  -window-id ID               draw into window ID (decimal or 0x hex)\n"
+    "  -display NAME               the X display (default $DISPLAY)\n"
     "  -red N, -green N, -blue N   0..255: once any is given, every coloured\n"
     "                              figure is drawn halfway to that colour\n"
-    "                              (components not given are 0)\n";
+    "                              (components not given are 0)\n"
+    "  -help                       print this and exit\n";
 
 namespace {
 

@@ -6,9 +6,13 @@
 #
 # The daemon runs no modules for root, so as root the daemon runs as the
 # unprivileged user nobody (the HOME is made theirs).
-#   daemon_test.sh MODULE OUTPUT_DIR
+#   daemon_test.sh MODULE OUTPUT_DIR [ARG...]      the module's arguments
+#                                                  in ~/.xscreensaver, -root
+#                                                  unless given
 set -u
 module="$1" out="$2"
+shift 2
+arguments="${*:--root}"
 source "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null ||
   { echo "xscreensaver is not installed (Debian package xscreensaver)"; exit 1; }
@@ -37,7 +41,7 @@ splash:		False
 fade:		False
 unfade:		False
 dpmsEnabled:	False
-programs:	$module -root \\n
+programs:	$module $arguments \\n
 EOF
 as_user=()
 if [ "$(id -u)" = 0 ]; then
