@@ -1,27 +1,49 @@
-// The least a full-screen saver can be: a topmost black popup over the whole
-// screen and a message loop. With "/timer" it also runs a 1000 ms timer that
-// does nothing, the floor for what the saver costs while it runs. Any other
-// argument ("/s") is ignored.
+// The floor the saver is measured against: the least program that draws what
+// the saver draws. It makes the same topmost black popup over the whole
+// screen and, once a second, issues the same drawing calls through the same
+// core and GDI surface, and does nothing else: no frame rules, no dialog, no
+// registry. Built and linked like the saver (its own entry, no C runtime
+// start-up). Its arguments are ignored.
 #include <windows.h>
 
-#include <cstring>
+#include <ctime>
+
+#include "animation/animation_tick.h"
+#include "animation/gdi_line_surface.h"
 
 namespace {
 
 constexpr char kFloorClass[] = "TolvenraBenchFloor";
 constexpr char kFloorTitle[] = "Floor";
 
+AnimationState state;
+RandomSource random;
+Figure figure;
+
 LRESULT CALLBACK FloorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
+    switch (message) {
+    case WM_CREATE: {
+        RECT client = {};
+        GetClientRect(window, &client);
+        StartAnimation(state, random, client.right - client.left, client.bottom - client.top,
+                       static_cast<std::uint32_t>(std::time(nullptr)));
+        SetTimer(window, AnimationTimerId, kAnimationIntervalMs, nullptr);
+        break;
+    }
+    case WM_TIMER: {
+        const HDC dc = GetDC(window);
+        GdiLineSurface surface(dc);
+        RunAnimationTick(state, figure, random, surface);
+        ReleaseDC(window, dc);
         return 0;
+    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+int RunFloor(HINSTANCE instance) {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = FloorWindowProc;
     windowClass.hInstance = instance;
@@ -34,10 +56,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
                                         GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
                                         nullptr);
     if (window == nullptr) return 1;
-    // No callback: the WM_TIMER goes to DefWindowProcA, which ignores it.
-    if (std::strstr(commandLine, "/timer") != nullptr) SetTimer(window, 1, 1000, nullptr);
-
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
     return 0;
+}
+
+}  // namespace
+
+// The same entry as the saver's: x87 at extended precision, stack aligned.
+extern "C" __attribute__((force_align_arg_pointer, noreturn, used)) void TolvenraStart() {
+    __asm__ volatile("fninit");
+    ExitProcess(static_cast<UINT>(RunFloor(GetModuleHandleA(nullptr))));
 }

@@ -5,6 +5,10 @@
 //       timed from CreateProcess to its window of CLASS and TITLE being
 //       visible, then ended; prints the median, min and max in ms and the
 //       median peak working set at that moment.
+//   bench_measure start-up-pair RUNS CLASS TITLE PROGRAM CLASS TITLE PROGRAM ARG
+//       The same for two programs (each given ARG), their starts taking
+//       turns, so that a drift of the machine's speed hits both alike; the
+//       figures of the first are prefixed "a_", of the second "b_".
 //   bench_measure cost SECONDS CLASS TITLE PROGRAM [ARGS]
 //       One start, left running SECONDS from its creation; prints its CPU
 //       time (user + kernel, summed over its threads) when its window showed
@@ -154,22 +158,50 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int StartUp(int runs, const Target& target) {
+struct StartUpFigures {
     std::vector<double> times, peaks;
+};
+
+// One start; false if no window showed.
+bool TimeOneStart(const Target& target, const char* prefix, int i, StartUpFigures& figures) {
+    Run run = StartAndWaitForWindow(target);
+    const double peak = static_cast<double>(PeakWorkingSet(run.process.hProcess));
+    End(run, target);
+    if (run.shownAfter < 0) return false;
+    std::printf("%srun%d_ms=%.1f\n", prefix, i, run.shownAfter * 1000);
+    if (i == 0) return true;  // the warm-up: first loads fill the caches
+    figures.times.push_back(run.shownAfter * 1000);
+    figures.peaks.push_back(peak);
+    return true;
+}
+
+void PrintStartUp(const char* prefix, const StartUpFigures& f) {
+    std::printf("%sstartup_ms_median=%.1f\n%sstartup_ms_min=%.1f\n%sstartup_ms_max=%.1f\n", prefix,
+                Median(f.times), prefix, *std::min_element(f.times.begin(), f.times.end()), prefix,
+                *std::max_element(f.times.begin(), f.times.end()));
+    std::printf("%speak_ws_at_shown_median=%.0f\n", prefix, Median(f.peaks));
+}
+
+int StartUp(int runs, const Target& target) {
+    StartUpFigures figures;
+    for (int i = 0; i <= runs; ++i)
+        if (!TimeOneStart(target, "", i, figures)) return 1;
+    PrintStartUp("", figures);
+    return 0;
+}
+
+int StartUpPair(int runs, const Target& a, const Target& b) {
+    StartUpFigures figuresA, figuresB;
     for (int i = 0; i <= runs; ++i) {
-        Run run = StartAndWaitForWindow(target);
-        const double peak = static_cast<double>(PeakWorkingSet(run.process.hProcess));
-        End(run, target);
-        if (run.shownAfter < 0) return 1;
-        std::printf("run%d_ms=%.1f\n", i, run.shownAfter * 1000);
-        if (i == 0) continue;  // the warm-up: first loads fill the caches
-        times.push_back(run.shownAfter * 1000);
-        peaks.push_back(peak);
+        // Who goes first alternates too.
+        const bool aFirst = i % 2 == 0;
+        if (!TimeOneStart(aFirst ? a : b, aFirst ? "a_" : "b_", i, aFirst ? figuresA : figuresB))
+            return 1;
+        if (!TimeOneStart(aFirst ? b : a, aFirst ? "b_" : "a_", i, aFirst ? figuresB : figuresA))
+            return 1;
     }
-    std::printf("startup_ms_median=%.1f\nstartup_ms_min=%.1f\nstartup_ms_max=%.1f\n", Median(times),
-                *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()));
-    std::printf("peak_ws_at_shown_median=%.0f\n", Median(peaks));
+    PrintStartUp("a_", figuresA);
+    PrintStartUp("b_", figuresB);
     return 0;
 }
 
@@ -210,13 +242,20 @@ int main(int argc, char** argv) {
     if (argc < 6) {
         std::fprintf(stderr,
                      "usage: bench_measure start-up RUNS CLASS TITLE PROGRAM [ARGS]\n"
+                     "       bench_measure start-up-pair RUNS CLASS TITLE PROGRAM CLASS TITLE "
+                     "PROGRAM ARG\n"
                      "       bench_measure cost SECONDS CLASS TITLE PROGRAM [ARGS]\n"
                      "       bench_measure hold\n");
         return 2;
     }
+    const int count = std::atoi(argv[2]);
+    if (std::strcmp(argv[1], "start-up-pair") == 0 && argc == 10 && count > 0) {
+        const Target a{argv[3], argv[4], argv[5], "\"" + std::string(argv[5]) + "\" " + argv[9]};
+        const Target b{argv[6], argv[7], argv[8], "\"" + std::string(argv[8]) + "\" " + argv[9]};
+        return StartUpPair(count, a, b);
+    }
     Target target{argv[3], argv[4], argv[5], "\"" + std::string(argv[5]) + "\""};
     for (int i = 6; i < argc; ++i) target.commandLine += std::string(" ") + argv[i];
-    const int count = std::atoi(argv[2]);
     if (std::strcmp(argv[1], "start-up") == 0 && count > 0) return StartUp(count, target);
     if (std::strcmp(argv[1], "cost") == 0 && count > 0) return Cost(count, target);
     std::fprintf(stderr, "bench_measure: unknown mode %s or count %s\n", argv[1], argv[2]);
