@@ -29,30 +29,24 @@ run_saver() {
   wait "$pid" 2>/dev/null
 }
 
-# fx expressions over the screenshot; each prints a pixel count.
-count() { convert "$1" -fx "$2" -format '%[fx:round(mean*w*h)]' info:; }
-lit='(r+g+b>0)'
-# Halfway to pure red: red at least 127, green and blue at most 127.
-red_band='(r+g+b>0)&&(r>126.5/255)&&(g<127.5/255)&&(b<127.5/255)'
-# A pixel whose two horizontal or two vertical neighbours are both black lies
-# on a line one pixel wide; a stretched picture has no such pixel.
-thin='(r+g+b>0)&&((p[-1,0].r+p[-1,0].g+p[-1,0].b==0&&p[1,0].r+p[1,0].g+p[1,0].b==0)||(p[0,-1].r+p[0,-1].g+p[0,-1].b==0&&p[0,1].r+p[0,1].g+p[0,1].b==0))'
+# Pixel counts over a screenshot (lit, red_band, thin: see the script).
+count() { convert "$1" -depth 8 ppm:- | "$(dirname "$0")/count_pixels.pl" "$2"; }
 
 reset
 wine reg add "$key" /v rb /t REG_DWORD /d 255 /f >/dev/null
 wine reg add "$key" /v gb /t REG_DWORD /d 0 /f >/dev/null
 wine reg add "$key" /v bb /t REG_DWORD /d 0 /f >/dev/null
 run_saver 6 "$out/red-stored.png"
-lit_red=$(count "$out/red-stored.png" "$lit")
-leaning=$(count "$out/red-stored.png" "$red_band")
+lit_red=$(count "$out/red-stored.png" lit)
+leaning=$(count "$out/red-stored.png" red_band)
 echo "red stored: $lit_red coloured pixels, $leaning of them halfway to red"
 check "red stored: figures were drawn" '[ "$lit_red" -gt 500 ]'
 check "red stored: every coloured pixel is halfway to red" '[ "$leaning" = "$lit_red" ]'
 
 reset
 run_saver 6 "$out/nothing-stored.png"
-lit_any=$(count "$out/nothing-stored.png" "$lit")
-leaning_any=$(count "$out/nothing-stored.png" "$red_band")
+lit_any=$(count "$out/nothing-stored.png" lit)
+leaning_any=$(count "$out/nothing-stored.png" red_band)
 echo "nothing stored: $lit_any coloured pixels, $leaning_any of them halfway to red"
 check "nothing stored: figures were drawn" '[ "$lit_any" -gt 500 ]'
 # A random pen falls in that band one time in eight; five figures all in it,
@@ -63,8 +57,8 @@ reset
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
 screen=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 run_saver 5 "$out/192-dpi.png"
-lit_dpi=$(count "$out/192-dpi.png" "$lit")
-thin_dpi=$(count "$out/192-dpi.png" "$thin")
+lit_dpi=$(count "$out/192-dpi.png" lit)
+thin_dpi=$(count "$out/192-dpi.png" thin)
 echo "192 dpi: window $geometry on a $screen screen; $lit_dpi coloured pixels, $thin_dpi on one-pixel lines"
 check "192 dpi: the window covers the whole screen" '[ -n "$geometry" ] && [ "$geometry" = "$screen" ]'
 # A picture stretched by two has no such pixel at all; how many a true one
