@@ -10,6 +10,13 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+void PixelLineSurface::Include(std::int64_t x, std::int64_t y) {
+    if (x < changedLeft_) changedLeft_ = static_cast<std::int32_t>(x);
+    if (x > changedRight_) changedRight_ = static_cast<std::int32_t>(x);
+    if (y < changedTop_) changedTop_ = static_cast<std::int32_t>(y);
+    if (y > changedBottom_) changedBottom_ = static_cast<std::int32_t>(y);
+}
+
 PixelLineSurface::Pen PixelLineSurface::CreatePen(std::uint32_t colour) const {
     const std::uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
     if (format_ == Format::kXrgb) return (r << 16) | (g << 8) | b;
@@ -83,10 +90,9 @@ void PixelLineSurface::LineTo(std::int32_t x, std::int32_t y) {
             p += bStep;
         }
     }
-    const std::int64_t yFirst = xMajor ? b : a;
-    const std::int64_t yEnd = xMajor ? b0 + sb * ((kLast * twoMinor + length - tie) / twoLength)
-                                     : a0 + kLast * sa;
-    const std::int64_t top = yFirst < yEnd ? yFirst : yEnd, bottom = yFirst < yEnd ? yEnd : yFirst;
-    if (top < changedTop_) changedTop_ = static_cast<std::int32_t>(top);
-    if (bottom > changedBottom_) changedBottom_ = static_cast<std::int32_t>(bottom);
+    // The first and the last pixel bound the box of the line's pixels.
+    const std::int64_t bLast = b0 + sb * ((kLast * twoMinor + length - tie) / twoLength);
+    const std::int64_t aLast = a0 + kLast * sa;
+    Include(xMajor ? a : b, xMajor ? b : a);
+    Include(xMajor ? aLast : bLast, xMajor ? bLast : aLast);
 }

@@ -34,20 +34,28 @@ public:
     void LineTo(std::int32_t x, std::int32_t y);
     void DeletePen(Pen) {}
 
-    // The rows any line set since the last ResetChanged: top..bottom
-    // inclusive, or top > bottom when none.
+    // The box round every pixel a line set since the last ResetChanged:
+    // columns left..right and rows top..bottom inclusive, or left > right
+    // and top > bottom when none.
+    std::int32_t changedLeft() const { return changedLeft_; }
+    std::int32_t changedRight() const { return changedRight_; }
     std::int32_t changedTop() const { return changedTop_; }
     std::int32_t changedBottom() const { return changedBottom_; }
     void ResetChanged() {
+        changedLeft_ = width_;
+        changedRight_ = -1;
         changedTop_ = height_;
         changedBottom_ = -1;
     }
 
 private:
+    void Include(std::int64_t x, std::int64_t y);  // a pixel in the changed box
+
     std::uint32_t* pixels_;
     std::int32_t width_, height_, stride_;
     Format format_;
     Pen pen_ = 0;
     std::int32_t x_ = 0, y_ = 0;
+    std::int32_t changedLeft_ = width_, changedRight_ = -1;
     std::int32_t changedTop_ = height_, changedBottom_ = -1;
 };

@@ -45,8 +45,9 @@ const server = serve(dir, 0, async (port) => {
         const thirty = core.radius() > 150;
         const start = performance.now();
         core.tick();
+        const left = core.changed_left(), right = core.changed_right();
         const top = core.changed_top(), bottom = core.changed_bottom();
-        context.putImageData(image, 0, 0, 0, top, 1920, bottom - top + 1);
+        context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
         context.getImageData(0, 0, 1, 1);  // the copy is done, not queued
         core.mark_copied();
         const spent = performance.now() - start;

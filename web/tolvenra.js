@@ -115,11 +115,15 @@
     }
   }
 
-  // The rows the core changed since the last copy.
+  // The box of pixels the core changed since the last copy.
   function present() {
+    const left = core.changed_left();
     const top = core.changed_top();
+    const right = core.changed_right();
     const bottom = core.changed_bottom();
-    if (image && top <= bottom) context.putImageData(image, 0, 0, 0, top, width, bottom - top + 1);
+    if (image && top <= bottom && left <= right) {
+      context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
+    }
     core.mark_copied();
   }
 

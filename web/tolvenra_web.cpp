@@ -16,7 +16,7 @@ RandomSource randomSource;
 Figure figure;
 std::uint32_t* pixels = nullptr;
 std::int32_t pixelWidth = 0, pixelHeight = 0;
-std::int32_t changedTop = 0, changedBottom = -1;
+std::int32_t changedLeft = 0, changedRight = -1, changedTop = 0, changedBottom = -1;
 
 constexpr std::uint32_t kPageBytes = 65536;
 // Anything bigger than 16384 x 16384 is refused rather than grown into.
@@ -42,6 +42,8 @@ bool MakeBuffer(std::int32_t width, std::int32_t height) {
     pixelHeight = height;
     const std::uint32_t black = 0xFF000000u;  // bytes 0, 0, 0, 255
     for (std::uint64_t i = 0, n = std::uint64_t{1} * width * height; i < n; ++i) pixels[i] = black;
+    changedLeft = 0;
+    changedRight = width - 1;
     changedTop = 0;
     changedBottom = height - 1;
     return true;
@@ -85,20 +87,26 @@ __attribute__((export_name("tick"))) void Tick() {
     PixelLineSurface surface(pixels, pixelWidth, pixelHeight, pixelWidth,
                              PixelLineSurface::Format::kRgbaBytes);
     RunAnimationTick(animationState, figure, randomSource, surface);
+    if (surface.changedLeft() < changedLeft) changedLeft = surface.changedLeft();
+    if (surface.changedRight() > changedRight) changedRight = surface.changedRight();
     if (surface.changedTop() < changedTop) changedTop = surface.changedTop();
     if (surface.changedBottom() > changedBottom) changedBottom = surface.changedBottom();
 }
 
-// Where the pixels are (bytes R, G, B, A, row after row), and which rows
-// changed since the page last copied them (top > bottom: none).
+// Where the pixels are (bytes R, G, B, A, row after row), and the box of
+// those that changed since the page last copied them (top > bottom: none).
 __attribute__((export_name("pixels"))) std::uint32_t Pixels() {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pixels));
 }
+__attribute__((export_name("changed_left"))) std::int32_t ChangedLeft() { return changedLeft; }
+__attribute__((export_name("changed_right"))) std::int32_t ChangedRight() { return changedRight; }
 __attribute__((export_name("changed_top"))) std::int32_t ChangedTop() { return changedTop; }
 __attribute__((export_name("changed_bottom"))) std::int32_t ChangedBottom() {
     return changedBottom;
 }
 __attribute__((export_name("mark_copied"))) void MarkCopied() {
+    changedLeft = pixelWidth;
+    changedRight = -1;
     changedTop = pixelHeight;
     changedBottom = -1;
 }

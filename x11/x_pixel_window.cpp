@@ -106,9 +106,11 @@ bool XPixelWindow::Resize(int width, int height, bool fromWindow) {
 }
 
 void XPixelWindow::Put(const PixelLineSurface& surface) {
+    const int left = surface.changedLeft(), right = surface.changedRight();
     const int top = surface.changedTop(), bottom = surface.changedBottom();
-    if (image_ == nullptr || top > bottom) return;
-    XShmPutImage(display_, window_, gc_, image_, 0, top, 0, top, static_cast<unsigned>(width_),
-                 static_cast<unsigned>(bottom - top + 1), False);
+    if (image_ == nullptr || top > bottom || left > right) return;
+    XShmPutImage(display_, window_, gc_, image_, left, top, left, top,
+                 static_cast<unsigned>(right - left + 1), static_cast<unsigned>(bottom - top + 1),
+                 False);
     XSync(display_, False);
 }

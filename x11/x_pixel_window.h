@@ -8,7 +8,7 @@
 #include "animation/pixel_line_surface.h"
 
 // The window's pixels on our side, drawn by the core's line surface (GDI's
-// exact pixels) and handed to the X server as the rows a tick changed,
+// exact pixels) and handed to the X server as the box a tick changed,
 // through shared memory: sending them down the socket would cost several
 // times the X server's own lines. Only for a local server with MIT-SHM and
 // a visual that stores 0x00RRGGBB in 32-bit pixels (the usual 24-bit
@@ -33,7 +33,7 @@ public:
     PixelLineSurface Surface() {
         return PixelLineSurface(pixels_, width_, height_, width_, PixelLineSurface::Format::kXrgb);
     }
-    // The rows a tick's lines changed, to the window; returns once the
+    // The box of pixels a tick's lines changed, to the window; returns once the
     // server has read them, so the next tick may draw.
     void Put(const PixelLineSurface& surface);
     // Lets go of the shared buffer; before the display is closed.

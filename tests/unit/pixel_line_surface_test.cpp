@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -84,10 +85,18 @@ TEST(PixelLineSurface, SetsExactlyGdisPixelsForEveryCapturedLine) {
             ++differing;
             ADD_FAILURE() << "pixels differ from GDI's";
         }
-        // The changed rows are exactly the rows lit.
+        // The changed box is exactly the box round the pixels lit.
         if (lit.empty()) {
             EXPECT_GT(surface.changedTop(), surface.changedBottom());
+            EXPECT_GT(surface.changedLeft(), surface.changedRight());
         } else {
+            int left = stride, right = -1;
+            for (const auto& pixel : lit) {
+                left = std::min(left, pixel.first);
+                right = std::max(right, pixel.first);
+            }
+            EXPECT_EQ(surface.changedLeft(), left);
+            EXPECT_EQ(surface.changedRight(), right);
             EXPECT_EQ(surface.changedTop(), lit.front().second);
             EXPECT_EQ(surface.changedBottom(), lit.back().second);
         }
@@ -129,6 +138,7 @@ TEST(PixelLineSurface, PensInBothPixelFormats) {
     EXPECT_EQ(pixel, 9u);
     rgba.ResetChanged();
     EXPECT_GT(rgba.changedTop(), rgba.changedBottom());
+    EXPECT_GT(rgba.changedLeft(), rgba.changedRight());
 }
 
 TEST(PixelLineSurface, AnEmptyBufferTakesAnyLine) {
@@ -152,6 +162,8 @@ TEST(PixelLineSurface, TheFullCoordinateRangeStaysExact) {
     surface.MoveTo(-2147483647 - 1, 8);
     surface.LineTo(2147483647, 8);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(buffer[8 * 16 + x], 1u) << x;
+    EXPECT_EQ(surface.changedLeft(), 0);
+    EXPECT_EQ(surface.changedRight(), 15);
     EXPECT_EQ(surface.changedTop(), 8);
     EXPECT_EQ(surface.changedBottom(), 8);
 }
