@@ -41,17 +41,22 @@ const server = serve(dir, 0, async (port) => {
       context.putImageData(image, 0, 0);
       core.mark_copied();
       const ticks = [];
+      const draws = [];
       while (ticks.length < count) {
         const thirty = core.radius() > 150;
         const start = performance.now();
         core.tick();
+        const drawn = performance.now();
         const left = core.changed_left(), right = core.changed_right();
         const top = core.changed_top(), bottom = core.changed_bottom();
         context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
         context.getImageData(0, 0, 1, 1);  // the copy is done, not queued
         core.mark_copied();
         const spent = performance.now() - start;
-        if (thirty) ticks.push(spent);
+        if (thirty) {
+          ticks.push(spent);
+          draws.push(drawn - start);
+        }
       }
       const floors = [];
       for (let i = 0; i < 50; i += 1) {
@@ -60,7 +65,7 @@ const server = serve(dir, 0, async (port) => {
         context.getImageData(0, 0, 1, 1);
         floors.push(performance.now() - start);
       }
-      return { ticks, floors };
+      return { ticks, draws, floors };
     }, tickCount);
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
     const tick = median(times.ticks);
@@ -68,6 +73,8 @@ const server = serve(dir, 0, async (port) => {
     const worst = Math.max(...times.ticks);
     console.log(`30-point tick at 1920x1080: median ${tick.toFixed(2)} ms, slowest ${worst.toFixed(2)} ms` +
                 ` of ${times.ticks.length} (budget 2 ms)`);
+    console.log(`  of which the core's drawing: median ${median(times.draws).toFixed(2)} ms;` +
+                ` the copy of the changed box: the rest`);
     console.log(`floor, a whole frame to the canvas: median ${floor.toFixed(2)} ms;` +
                 ` the tick is ${(tick / floor).toFixed(2)} x the floor`);
 
@@ -92,6 +99,22 @@ const server = serve(dir, 0, async (port) => {
     const ticksRun = await heapPage.evaluate(() => document.body.dataset.ticks);
     console.log(`JS heap after 1 minute ${before} bytes; every 10 minutes of the next hour: ` +
                 `${readings.join(', ')} (${ticksRun} ticks; growth ${readings[readings.length - 1] - before} bytes)`);
+
+    // The floor: a page whose timer does nothing, on the same fake clock.
+    const floorPage = await browser.newPage();
+    await floorPage.clock.install({ time: new Date('2026-12-18T00:00:00Z') });
+    await floorPage.setContent('<script>setInterval(() => {}, 1000)</script>');
+    const floorCdp = await floorPage.context().newCDPSession(floorPage);
+    const floorHeap = async () => {
+      await floorCdp.send('HeapProfiler.collectGarbage');
+      return (await floorCdp.send('Runtime.getHeapUsage')).usedSize;
+    };
+    await floorPage.clock.runFor(60 * 1000);
+    const floorBefore = await floorHeap();
+    await floorPage.clock.runFor(60 * 60 * 1000);
+    const floorAfter = await floorHeap();
+    console.log(`floor, an empty timer on the same clock: ${floorBefore} then ${floorAfter} bytes` +
+                ` (growth ${floorAfter - floorBefore} bytes)`);
   } finally {
     await browser.close();
     server.close();
