@@ -207,6 +207,11 @@
       if (!full.active) { lock.release().catch(() => {}); return; }
       full.lock = lock;
       document.body.dataset.wakeLock = 'held';
+      // The browser lets it go when the page is hidden; asked again on return.
+      lock.addEventListener('release', () => {
+        if (full.lock === lock) full.lock = null;
+        delete document.body.dataset.wakeLock;
+      });
     }, () => {});
   }
 
@@ -223,6 +228,7 @@
       return;
     }
     hideControls();
+    settings.hidden = true;
     root.requestFullscreen().then(() => {
       full.active = true;
       full.anchor = anchor;
@@ -238,6 +244,9 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   }
 
+  document.addEventListener('visibilitychange', () => {
+    if (full.active && !full.lock && document.visibilityState === 'visible') holdWakeLock();
+  });
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && full.active) leaveFullScreen();
   });

@@ -181,6 +181,10 @@ try {
     await page.mouse.click(x, y);
     await page.waitForFunction(() => document.body.dataset.fullScreen === 'on');
     check('the control enters full screen', await isFull());
+    await page.waitForFunction(() => document.body.dataset.wakeLock === 'held', null, { timeout: 5000 })
+      .catch(() => {});
+    check('full screen holds a screen wake lock',
+          await page.evaluate(() => document.body.dataset.wakeLock === 'held'));
     await page.mouse.move(x + 2, y + 1);
     await page.mouse.move(x + 1, y + 3);  // 4 from the anchor, across and down added
     await page.mouse.move(x + 3, y + 1);
@@ -188,6 +192,7 @@ try {
     await page.mouse.move(x + 3, y + 2);  // 5
     await page.waitForFunction(() => !document.fullscreenElement);
     check('a move of 5 pixels from the anchor leaves', !(await isFull()));
+    check('leaving lets the wake lock go', await page.evaluate(() => !document.body.dataset.wakeLock));
 
     await page.keyboard.press('f');
     await page.waitForFunction(() => document.body.dataset.fullScreen === 'on');
