@@ -21,6 +21,7 @@
 #include "animation/random_source.h"
 #include "x11/module_options.h"
 #include "x11/x_line_surface.h"
+#include "x11/x_pixel_window.h"
 
 AnimationState animationState;
 RandomSource randomSource;
@@ -40,6 +41,7 @@ struct ModuleWindow {
     GC gc = nullptr;
     unsigned long black = 0;
     bool quit = false;
+    XPixelWindow* pixels = nullptr;  // GDI's exact lines; without it, X's own
 };
 
 // Signal handlers and Xlib's error handlers take no user data, so these two
@@ -178,6 +180,11 @@ GC CreateLineGc(ModuleWindow& target) {
 // centre and the black radius follow, the coloured radius goes on growing.
 void OnConfigure(ModuleWindow& target, const XConfigureEvent& event) {
     if (event.window != target.window) return;
+    if (target.pixels != nullptr &&
+        (event.width != animationState.width || event.height != animationState.height)) {
+        // Without a buffer of the new size, X's lines from here on.
+        if (!target.pixels->Resize(event.width, event.height, true)) target.pixels = nullptr;
+    }
     animationState.width = event.width;
     animationState.height = event.height;
 }
@@ -211,6 +218,13 @@ void HandleEvent(ModuleWindow& target, XEvent& event) {
 
 // One tick of the core on the window.
 void OnTick(ModuleWindow& target, const TrueColourFormat& format) {
+    if (target.pixels != nullptr) {
+        PixelLineSurface surface = target.pixels->Surface();
+        RunAnimationTick(animationState, figureTable[0], randomSource, surface);
+        target.pixels->Put(surface);
+        XFlush(target.display);
+        return;
+    }
     XLineSurface surface(target.display, target.window, target.gc, format, target.black);
     RunAnimationTick(animationState, figureTable[0], randomSource, surface);
     XFlush(target.display);
@@ -314,6 +328,17 @@ int main(int argc, char** argv) {
                        static_cast<unsigned>(attributes.height));
     }
 
+    // GDI's exact lines where the visual allows; TOLVENRA_X_LINES=1 keeps the
+    // X server's (the benchmark's floor).
+    XPixelWindow pixelWindow(target.display, target.window, target.gc, attributes.visual,
+                             attributes.depth);
+    const char* xLines = std::getenv("TOLVENRA_X_LINES");
+    if ((xLines == nullptr || std::string(xLines) != "1") &&
+        XPixelWindow::Suits(target.display, *attributes.visual, attributes.depth) &&
+        pixelWindow.Resize(attributes.width, attributes.height, false)) {
+        target.pixels = &pixelWindow;
+    }
+
     const std::uint32_t seed =
         options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
     StartAnimation(animationState, randomSource, attributes.width, attributes.height, seed);
@@ -322,6 +347,7 @@ int main(int argc, char** argv) {
     XFlush(target.display);
 
     const int status = RunModule(target, format, options);
+    pixelWindow.Release();
     XFreeGC(target.display, target.gc);
     if (target.own) XDestroyWindow(target.display, target.window);
     XCloseDisplay(target.display);

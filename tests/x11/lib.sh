@@ -41,11 +41,14 @@ x11_cleanup() {
 trap x11_cleanup EXIT
 trap 'exit 130' INT TERM
 
-# start_xvfb WxHxD [-wr]: a server of our own on a free display, its root
-# black (white with -wr); DISPLAY names it.
+# start_xvfb WxHxD [-wr] [ARGS...]: a server of our own on a free display,
+# its root black (white with -wr), ARGS passed on; DISPLAY names it.
 start_xvfb() {
+  local size="$1"
+  shift
+  [ $# -gt 0 ] || set -- -br
   rm -f "$scratch/display"
-  Xvfb -displayfd 3 -screen 0 "$1" "${2:--br}" -nolisten tcp -noreset 3>"$scratch/display" \
+  Xvfb -displayfd 3 -screen 0 "$size" "$@" -nolisten tcp -noreset 3>"$scratch/display" \
     >"$scratch/xvfb.log" 2>&1 &
   started+=($!)
   for _ in $(seq 200); do

@@ -2,8 +2,10 @@
 // at the screen's top left whose client area shows TICKS ticks of the
 // animation from SEED, drawn by GDI through the product's line surface.
 //
-//   render_gdi WIDTH HEIGHT TICKS SEED READY_FILE
+//   render_gdi WIDTH HEIGHT TICKS SEED READY_FILE [RED GREEN BLUE]
 //
+// With RED GREEN BLUE the colour preference is set, as the stored settings
+// set it.
 // Every WM_PAINT draws the whole picture again from the seed, so a repaint
 // gives the same pixels. READY_FILE is written once the first paint is
 // done; the window stays until it is closed or a minute has passed.
@@ -22,6 +24,7 @@ struct Picture {
     unsigned seed;
     const char* readyFile;
     bool ready;
+    PenPreference preference;
 };
 Picture picture;
 
@@ -30,6 +33,7 @@ void PaintPicture(HDC dc) {
     RandomSource random;
     Figure figure;
     StartAnimation(state, random, picture.width, picture.height, picture.seed);
+    state.preference = picture.preference;
     GdiLineSurface surface(dc);
     for (int i = 0; i < picture.ticks; ++i) RunAnimationTick(state, figure, random, surface);
 }
@@ -57,12 +61,17 @@ LRESULT CALLBACK PictureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: render_gdi WIDTH HEIGHT TICKS SEED READY_FILE\n");
+    if (argc != 6 && argc != 9) {
+        std::fprintf(stderr, "usage: render_gdi WIDTH HEIGHT TICKS SEED READY_FILE [RED GREEN BLUE]\n");
         return 2;
     }
     picture = {std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]),
-               static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)), argv[5], false};
+               static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)), argv[5], false, {}};
+    if (argc == 9) {
+        picture.preference = MakePenPreference(true, std::strtoul(argv[6], nullptr, 10),
+                                               std::strtoul(argv[7], nullptr, 10),
+                                               std::strtoul(argv[8], nullptr, 10));
+    }
 
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = PictureWindowProc;
