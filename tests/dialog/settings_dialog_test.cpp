@@ -85,6 +85,11 @@ POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom)
 // A real click: the cursor moves there and the button goes down and up.
 void ClickAt(POINT at) {
     SetCursorPos(at.x, at.y);
+    // On a busy machine the move can lag; the buttons must land there.
+    WaitFor([&] {
+        POINT now = {};
+        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    });
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

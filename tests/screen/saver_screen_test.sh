@@ -17,11 +17,15 @@ reset() {
   wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
 }
 
-# Runs /s for SECONDS, saves the screen as FILE, records the window's size.
+# Runs /s for SECONDS from its window showing (a busy machine may take a
+# while to start it), saves the screen as FILE, records the window's size.
 run_saver() {
-  local seconds="$1" file="$2"
+  local seconds="$1" file="$2" waited=0
   wine "$scr" /s &
   local pid=$!
+  until xdotool search --onlyvisible --name '^Screen Saver$' >/dev/null 2>&1 || [ "$waited" -ge 300 ]; do
+    sleep 0.1; waited=$((waited + 1))
+  done
   sleep "$seconds"
   geometry=$(xdotool search --name '^Screen Saver$' getwindowgeometry 2>/dev/null | sed -n 's/.*Geometry: //p' | head -n1)
   import -window root "$file"
