@@ -78,17 +78,22 @@ const server = serve(dir, 0, async (port) => {
     console.log(`floor, a whole frame to the canvas: median ${floor.toFixed(2)} ms;` +
                 ` the tick is ${(tick / floor).toFixed(2)} x the floor`);
 
-    // An hour of ticks on the fake clock, the heap read after a full
-    // collection at the start and at the end.
+    // A page's JS heap after a full collection.
+    const heapOf = async (page) => {
+      const cdp = await page.context().newCDPSession(page);
+      return async () => {
+        await cdp.send('HeapProfiler.collectGarbage');
+        return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+      };
+    };
+
+    // An hour of ticks on the fake clock, the heap read at the start and
+    // every ten minutes.
     const heapPage = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
     await heapPage.clock.install({ time: new Date('2026-12-18T00:00:00Z') });
     await heapPage.goto(`http://127.0.0.1:${port}/?seed=946684800`);
     await heapPage.waitForFunction(() => document.body.dataset.started === 'yes');
-    const cdp = await heapPage.context().newCDPSession(heapPage);
-    const heap = async () => {
-      await cdp.send('HeapProfiler.collectGarbage');
-      return (await cdp.send('Runtime.getHeapUsage')).usedSize;
-    };
+    const heap = await heapOf(heapPage);
     await heapPage.clock.runFor(60 * 1000);
     const before = await heap();
     const readings = [];
@@ -104,11 +109,7 @@ const server = serve(dir, 0, async (port) => {
     const floorPage = await browser.newPage();
     await floorPage.clock.install({ time: new Date('2026-12-18T00:00:00Z') });
     await floorPage.setContent('<script>setInterval(() => {}, 1000)</script>');
-    const floorCdp = await floorPage.context().newCDPSession(floorPage);
-    const floorHeap = async () => {
-      await floorCdp.send('HeapProfiler.collectGarbage');
-      return (await floorCdp.send('Runtime.getHeapUsage')).usedSize;
-    };
+    const floorHeap = await heapOf(floorPage);
     await floorPage.clock.runFor(60 * 1000);
     const floorBefore = await floorHeap();
     await floorPage.clock.runFor(60 * 60 * 1000);

@@ -4,10 +4,9 @@
 //   Fault          nonzero: raise an access violation inside the call
 //   CloseOnAnswer  nonzero: post WM_CLOSE to the window before answering,
 //                  as a user hammering the keyboard through the prompt would
-//   HoldMs         keep the prompt open this long first, dispatching the
-//                  thread's messages as a dialog's modal loop would
-//   HoldUntilReleased  nonzero: hold the prompt so until Release is nonzero
-//                  (a minute at most), then dispatch what came meanwhile
+//   HoldUntilReleased  nonzero: keep the prompt open until Release is
+//                  nonzero (a minute at most), dispatching the thread's
+//                  messages as a dialog's modal loop would
 // Each call records Calls (the count so far), Window, Running (the
 // screen-saver-running flag at that moment, 2 if it could not be read) and
 // Tick; a held prompt also records Pumped (the messages it dispatched).
@@ -28,18 +27,15 @@ volatile UINT_PTR faultAddress = 0;
 class HeldPrompt {
 public:
     // Returns the messages it dispatched.
-    DWORD Hold(DWORD milliseconds, HKEY releaseKey) {
+    DWORD Hold(HKEY orders) {
         const DWORD start = GetTickCount();
         for (;;) {
             Dispatch();
-            const DWORD passed = GetTickCount() - start;
-            if (releaseKey != nullptr ? standin::ReadDword(releaseKey, "Release") != 0 || passed >= 60000
-                                      : passed >= milliseconds) {
+            if (standin::ReadDword(orders, "Release") != 0 || GetTickCount() - start >= 60000) {
                 Dispatch();  // what was posted before the release was seen
                 break;
             }
-            const DWORD wait = releaseKey != nullptr ? 20 : milliseconds - passed;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
         if (quit_) PostQuitMessage(static_cast<int>(quitCode_));
         return pumped_;
@@ -81,11 +77,8 @@ extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND window) {
     const DWORD answer = standin::ReadDword(key, "Answer");
     const bool fault = standin::ReadDword(key, "Fault") != 0;
     const bool closeAgain = standin::ReadDword(key, "CloseOnAnswer") != 0;
-    const DWORD hold = standin::ReadDword(key, "HoldMs");
     if (standin::ReadDword(key, "HoldUntilReleased") != 0)
-        standin::WriteDword(key, "Pumped", HeldPrompt().Hold(0, key));
-    else if (hold != 0)
-        standin::WriteDword(key, "Pumped", HeldPrompt().Hold(hold, nullptr));
+        standin::WriteDword(key, "Pumped", HeldPrompt().Hold(key));
     RegCloseKey(key);
 
     if (fault) *reinterpret_cast<volatile int*>(faultAddress) = 1;
