@@ -53,8 +53,8 @@ void OnOk(HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
-// The shell is loaded only now: a full-screen run never needs it, and it
-// costs the start of every run time and memory.
+// The shell is loaded only now: a full-screen run never needs it, and
+// loading it with the program cost every run start-up time and memory.
 void OnHomePage() {
     using ShellExecuteAEntry = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     const auto open = SystemEntry<ShellExecuteAEntry>(LoadSystemLibrary("shell32.dll"), "ShellExecuteA");
