@@ -1,7 +1,8 @@
 // The web page in Debian's chromium, headless, driven by playwright-core:
 // its pictures against GDI's (tests/web/gdi/, drawn under Wine), and its
-// behaviour as a saver. Time is the page's fake clock, so twelve ticks take
-// no twelve seconds.
+// behaviour as a saver. Time is the page's fake clock, paused, so that only
+// the test moves it: twelve ticks take no twelve seconds, and a slow step
+// gives no extra tick.
 //
 //   node tests/web/page_test.mjs WEB_DIR REFERENCE_DIR
 //
@@ -53,7 +54,11 @@ async function open({ width = 800, height = 600, scale = 1, query = '', init, co
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
   if (init) await page.addInitScript(init);
-  await page.clock.install({ time: new Date('2026-12-18T00:00:00Z') });
+  // Paused: an installed clock otherwise also runs with real time, and a
+  // busy machine would then slip extra ticks in between the steps.
+  const time = new Date('2026-12-18T00:00:00Z');
+  await page.clock.install({ time });
+  await page.clock.pauseAt(time);
   await page.goto(url + query);
   return page;
 }
@@ -300,8 +305,9 @@ try {
       const tiny = await open({ width: w, height: h, query: q });
       await started(tiny);
       await tiny.clock.runFor(30000);
+      const ran = await ticks(tiny);
       check(`a ${w}x${h} window: ticks go on without errors`,
-            await ticks(tiny) === 30 && tiny.errors.length === 0, tiny.errors.join('; '));
+            ran === 30 && tiny.errors.length === 0, [`${ran} ticks`, ...tiny.errors].join('; '));
       await tiny.setViewportSize({ width: 300, height: 200 });
       await tiny.waitForFunction(() => document.getElementById('screen').width === 300);
       await tiny.clock.runFor(6000);
