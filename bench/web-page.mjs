@@ -67,16 +67,30 @@ const server = serve(dir, 0, async (port) => {
       }
       return { ticks, draws, floors };
     }, tickCount);
+    // The page's clock counts in steps of 0.1 ms; the mean of many
+    // readings is finer than any one of them.
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-    const tick = median(times.ticks);
-    const floor = median(times.floors);
+    const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
+    const tick = mean(times.ticks);
+    const floor = mean(times.floors);
     const worst = Math.max(...times.ticks);
-    console.log(`30-point tick at 1920x1080: median ${tick.toFixed(2)} ms, slowest ${worst.toFixed(2)} ms` +
-                ` of ${times.ticks.length} (budget 2 ms)`);
-    console.log(`  of which the core's drawing: median ${median(times.draws).toFixed(2)} ms;` +
+    console.log(`30-point tick at 1920x1080: mean ${tick.toFixed(2)} ms, median ${median(times.ticks).toFixed(1)} ms,` +
+                ` slowest ${worst.toFixed(1)} ms of ${times.ticks.length} (budget 2 ms)`);
+    console.log(`  of which the core's drawing: mean ${mean(times.draws).toFixed(2)} ms;` +
                 ` the copy of the changed box: the rest`);
-    console.log(`floor, a whole frame to the canvas: median ${floor.toFixed(2)} ms;` +
+    console.log(`floor, a whole frame to the canvas: mean ${floor.toFixed(2)} ms;` +
                 ` the tick is ${(tick / floor).toFixed(2)} x the floor`);
+
+    // After 1 minute, then every 15 minutes of three hours.
+    const readHeap = async (clock, heap) => {
+      await clock.runFor(60 * 1000);
+      const readings = [await heap()];
+      for (let quarter = 0; quarter < 12; quarter += 1) {
+        await clock.runFor(15 * 60 * 1000);
+        readings.push(await heap());
+      }
+      return readings;
+    };
 
     // A page's JS heap after a full collection.
     const heapOf = async (page) => {
@@ -87,35 +101,34 @@ const server = serve(dir, 0, async (port) => {
       };
     };
 
-    // An hour of ticks on the fake clock, the heap read at the start and
-    // every ten minutes.
+    // Three hours of ticks on the fake clock (paused, so that only the
+    // bench moves it), the heap read after the first minute and every 15
+    // minutes. The first hour is warm-up (the engine's caches and code);
+    // what counts is the growth after it.
+    const time = new Date('2026-12-18T00:00:00Z');
     const heapPage = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
-    await heapPage.clock.install({ time: new Date('2026-12-18T00:00:00Z') });
+    await heapPage.clock.install({ time });
+    await heapPage.clock.pauseAt(time);
     await heapPage.goto(`http://127.0.0.1:${port}/?seed=946684800`);
     await heapPage.waitForFunction(() => document.body.dataset.started === 'yes');
     const heap = await heapOf(heapPage);
-    await heapPage.clock.runFor(60 * 1000);
-    const before = await heap();
-    const readings = [];
-    for (let minute = 0; minute < 60; minute += 10) {
-      await heapPage.clock.runFor(10 * 60 * 1000);
-      readings.push(await heap());
-    }
+    const readings = await readHeap(heapPage.clock, heap);
     const ticksRun = await heapPage.evaluate(() => document.body.dataset.ticks);
-    console.log(`JS heap after 1 minute ${before} bytes; every 10 minutes of the next hour: ` +
-                `${readings.join(', ')} (${ticksRun} ticks; growth ${readings[readings.length - 1] - before} bytes)`);
+    console.log(`JS heap, after 1 minute then every 15 minutes for 3 hours (${ticksRun} ticks):`);
+    console.log(`  ${readings.join(' ')} bytes`);
 
-    // The floor: a page whose timer does nothing, on the same fake clock.
+    // The floor: a page whose timer does nothing, on the same clock.
     const floorPage = await browser.newPage();
-    await floorPage.clock.install({ time: new Date('2026-12-18T00:00:00Z') });
+    await floorPage.clock.install({ time });
+    await floorPage.clock.pauseAt(time);
     await floorPage.setContent('<script>setInterval(() => {}, 1000)</script>');
-    const floorHeap = await heapOf(floorPage);
-    await floorPage.clock.runFor(60 * 1000);
-    const floorBefore = await floorHeap();
-    await floorPage.clock.runFor(60 * 60 * 1000);
-    const floorAfter = await floorHeap();
-    console.log(`floor, an empty timer on the same clock: ${floorBefore} then ${floorAfter} bytes` +
-                ` (growth ${floorAfter - floorBefore} bytes)`);
+    const floorReadings = await readHeap(floorPage.clock, await heapOf(floorPage));
+    console.log('floor, an empty timer on the same clock:');
+    console.log(`  ${floorReadings.join(' ')} bytes`);
+    const growth = (r, from) => r[r.length - 1] - r[from];
+    console.log(`JS heap growth in the first hour: ${growth(readings.slice(0, 5), 0)} bytes` +
+                ` (floor ${growth(floorReadings.slice(0, 5), 0)});` +
+                ` in the two hours after it: ${growth(readings, 4)} bytes (floor ${growth(floorReadings, 4)})`);
   } finally {
     await browser.close();
     server.close();
