@@ -238,6 +238,17 @@ try {
     await page.locator('#settings-button').click();
     const shown = await page.evaluate(() => ['red', 'green', 'blue'].map((id) => document.getElementById(id).value));
     check('settings: the panel shows the stored numbers again', shown.join(',') === '456,40,0', shown.join(','));
+    // The arrows step by one within 0 to 255, as the dialog's do.
+    const stepped = [];
+    for (const [id, start, key, expected] of [['red', '255', 'ArrowUp', '255'], ['red', '254', 'ArrowUp', '255'],
+                                              ['green', '0', 'ArrowDown', '0'], ['blue', '100', 'ArrowDown', '99']]) {
+      const field = page.locator(`#${id}`);
+      await field.fill(start);
+      await field.press(key);
+      const value = await field.inputValue();
+      if (value !== expected) stepped.push(`${id} ${start} ${key}: ${value}, not ${expected}`);
+    }
+    check('settings: the arrow keys step by one within 0 to 255', stepped.length === 0, stepped.join('; '));
     await page.locator('#settings-cancel').click();
     await page.mouse.move(0, 0);
     await page.clock.runFor(12000);
