@@ -106,9 +106,13 @@ const server = serve(dir, 0, async (port) => {
     // minutes. The first hour is warm-up (the engine's caches and code);
     // what counts is the growth after it.
     const time = new Date('2026-12-18T00:00:00Z');
-    const heapPage = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
-    await heapPage.clock.install({ time });
-    await heapPage.clock.pauseAt(time);
+    const pausedPage = async (options) => {
+      const context = await browser.newContext(options);
+      await context.clock.install({ time });
+      await context.clock.pauseAt(time);  // before the page, which starts then
+      return context.newPage();
+    };
+    const heapPage = await pausedPage({ viewport: { width: 1920, height: 1080 } });
     await heapPage.goto(`http://127.0.0.1:${port}/?seed=946684800`);
     await heapPage.waitForFunction(() => document.body.dataset.started === 'yes');
     const heap = await heapOf(heapPage);
@@ -118,9 +122,7 @@ const server = serve(dir, 0, async (port) => {
     console.log(`  ${readings.join(' ')} bytes`);
 
     // The floor: a page whose timer does nothing, on the same clock.
-    const floorPage = await browser.newPage();
-    await floorPage.clock.install({ time });
-    await floorPage.clock.pauseAt(time);
+    const floorPage = await pausedPage({});
     await floorPage.setContent('<script>setInterval(() => {}, 1000)</script>');
     const floorReadings = await readHeap(floorPage.clock, await heapOf(floorPage));
     console.log('floor, an empty timer on the same clock:');

@@ -49,16 +49,18 @@ async function open({ width = 800, height = 600, scale = 1, query = '', init, co
   const ownContext = context || await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: scale,
   });
+  // Paused: an installed clock otherwise also runs with real time, and a
+  // busy machine would then slip extra ticks in between the steps. Both
+  // before the page exists, which then starts at this very instant (on a
+  // live page real time may already have passed it).
+  const time = new Date('2026-12-18T00:00:00Z');
+  await ownContext.clock.install({ time });
+  await ownContext.clock.pauseAt(time);
   const page = await ownContext.newPage();
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
   if (init) await page.addInitScript(init);
-  // Paused: an installed clock otherwise also runs with real time, and a
-  // busy machine would then slip extra ticks in between the steps.
-  const time = new Date('2026-12-18T00:00:00Z');
-  await page.clock.install({ time });
-  await page.clock.pauseAt(time);
   await page.goto(url + query);
   return page;
 }
