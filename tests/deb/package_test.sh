@@ -63,7 +63,7 @@ drwxr-xr-x root/root ./usr/libexec/xscreensaver/
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/tolvenra-xscreensaver/
--rw-r--r-- root/root ./usr/share/doc/tolvenra-xscreensaver/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/tolvenra-xscreensaver/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/tolvenra-xscreensaver/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man6/
@@ -96,12 +96,12 @@ check "the manual page is x11/tolvenra.6" \
   'cmp -s <(zcat "$unpacked/usr/share/man/man6/tolvenra.6.gz") "$root/x11/tolvenra.6"'
 check "the copyright is x11/package/copyright" \
   'cmp -s "$unpacked/usr/share/doc/tolvenra-xscreensaver/copyright" "$root/x11/package/copyright"'
-for gz in usr/share/man/man6/tolvenra.6.gz usr/share/doc/tolvenra-xscreensaver/changelog.Debian.gz; do
+for gz in usr/share/man/man6/tolvenra.6.gz usr/share/doc/tolvenra-xscreensaver/changelog.gz; do
   # gzip's header: flags at byte 3, the time in bytes 4 to 7.
   header="$(od -An -tx1 -j3 -N5 "$unpacked/$gz" | tr -d ' ')"
   check "$gz carries no file name or time (header $header)" '[ "$header" = 0000000000 ]'
 done
-changelog="$(zcat "$unpacked/usr/share/doc/tolvenra-xscreensaver/changelog.Debian.gz")"
+changelog="$(zcat "$unpacked/usr/share/doc/tolvenra-xscreensaver/changelog.gz")"
 check "the changelog's entry is for version $version" \
   '[[ "$(head -n1 <<<"$changelog")" == "tolvenra-xscreensaver ($version) "* ]]'
 check "the changelog parses, and names the maintainer" \
