@@ -261,6 +261,32 @@ HWND FocusOf(HWND dialog) {
     return info.hwndFocus;
 }
 
+// Where a click would land now, for a failure message: the cursor, the
+// topmost window under it with its hit test (the group box answers -1,
+// transparent, and the click goes on to the arrows below), and the window
+// holding the mouse capture in the dialog's thread (an up-down keeps it
+// while its arrow is held).
+std::string PointerState(HWND dialog) {
+    POINT at = {};
+    GetCursorPos(&at);
+    std::string under = "none";
+    if (HWND window = WindowFromPoint(at)) {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        DWORD_PTR hit = 0;
+        SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y), SMTO_ABORTIFHUNG,
+                            kWaitMs, &hit);
+        under = std::string(name) + " (hit test " + std::to_string(static_cast<LRESULT>(hit)) + ")";
+    }
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    char capture[64] = "none";
+    if (info.hwndCapture) GetClassNameA(info.hwndCapture, capture, sizeof capture);
+    return "cursor at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") over " + under +
+           ", capture " + capture;
+}
+
 bool MakeForeground(HWND window) {
     SetForegroundWindow(window);
     return WaitFor([&] { return GetForegroundWindow() == window; });
@@ -394,7 +420,9 @@ TEST_F(SettingsDialog, ArrowsAndArrowKeysStepByOneWithinZeroTo255) {
             case KeyDown: Press(VK_DOWN); break;
             }
             EXPECT_TRUE(WaitForFieldText(dialog, row.field, step.second))
-                << "expected " << step.second << ", shows " << FieldText(dialog, row.field);
+                << "expected " << step.second << ", shows " << FieldText(dialog, row.field)
+                << "; spin at (" << spin.left << ", " << spin.top << ")-(" << spin.right << ", "
+                << spin.bottom << "), " << PointerState(dialog);
         }
     }
     EXPECT_EQ(reg::ValueCount(kKey), 0u) << "stepping saves nothing";
