@@ -221,8 +221,7 @@ void OnTick(ModuleWindow& target, const TrueColourFormat& format) {
     if (target.pixels != nullptr) {
         PixelLineSurface surface = target.pixels->Surface();
         RunAnimationTick(animationState, figureTable[0], randomSource, surface);
-        target.pixels->Put(surface);
-        XFlush(target.display);
+        target.pixels->Put(surface);  // returns once the server has the pixels
         return;
     }
     XLineSurface surface(target.display, target.window, target.gc, format, target.black);
