@@ -127,10 +127,11 @@ const server = serve(dir, 0, async (port) => {
     const floorReadings = await readHeap(floorPage.clock, await heapOf(floorPage));
     console.log('floor, an empty timer on the same clock:');
     console.log(`  ${floorReadings.join(' ')} bytes`);
-    const growth = (r, from) => r[r.length - 1] - r[from];
-    console.log(`JS heap growth in the first hour: ${growth(readings.slice(0, 5), 0)} bytes` +
-                ` (floor ${growth(floorReadings.slice(0, 5), 0)});` +
-                ` in the two hours after it: ${growth(readings, 4)} bytes (floor ${growth(floorReadings, 4)})`);
+    // Reading 4 is the end of the first hour, reading 12 the end of the third.
+    const growth = (r, from, to) => r[to] - r[from];
+    console.log(`JS heap growth in the first hour: ${growth(readings, 0, 4)} bytes` +
+                ` (floor ${growth(floorReadings, 0, 4)});` +
+                ` in the two hours after it: ${growth(readings, 4, 12)} bytes (floor ${growth(floorReadings, 4, 12)})`);
   } finally {
     await browser.close();
     server.close();
