@@ -253,13 +253,19 @@ private:
     HWND window_ = nullptr;
 };
 
-// The window that has the keyboard focus in the dialog's thread.
-HWND FocusOf(HWND dialog) {
+// The dialog's thread's focus, capture and the like; all null if unknown.
+GUITHREADINFO ThreadStateOf(HWND dialog) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) {
+        info = {};
+        info.cbSize = sizeof info;
+    }
+    return info;
 }
+
+// The window that has the keyboard focus in the dialog's thread.
+HWND FocusOf(HWND dialog) { return ThreadStateOf(dialog).hwndFocus; }
 
 // Where a click would land now, for a failure message: the cursor, the
 // topmost window under it with its hit test (the group box answers -1,
@@ -278,11 +284,8 @@ std::string PointerState(HWND dialog) {
                             kWaitMs, &hit);
         under = std::string(name) + " (hit test " + std::to_string(static_cast<LRESULT>(hit)) + ")";
     }
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
     char capture[64] = "none";
-    if (info.hwndCapture) GetClassNameA(info.hwndCapture, capture, sizeof capture);
+    if (HWND holder = ThreadStateOf(dialog).hwndCapture) GetClassNameA(holder, capture, sizeof capture);
     return "cursor at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") over " + under +
            ", capture " + capture;
 }
