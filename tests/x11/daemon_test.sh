@@ -17,41 +17,7 @@ source "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null ||
   { echo "xscreensaver is not installed (Debian package xscreensaver)"; exit 1; }
 
-mkdir -p "$out"
-home="$out/home"
-if [ "$(id -u)" = 0 ]; then
-  # nobody may not reach the build tree (a checkout under /root, say): the
-  # module and the HOME go to a folder of their own that anyone can read.
-  shared="$(mktemp -d /tmp/tolvenra-daemon.XXXXXX)"
-  chmod 755 "$shared"
-  cp "$module" "$shared/tolvenra"
-  chmod 755 "$shared/tolvenra"
-  module="$shared/tolvenra"
-  home="$shared/home"
-fi
-rm -rf "$home"
-mkdir -p "$home"
-cat >"$home/.xscreensaver" <<EOF
-mode:		one
-selected:	0
-timeout:	0:30:00
-cycle:		0:00:00
-lock:		False
-splash:		False
-fade:		False
-unfade:		False
-dpmsEnabled:	False
-programs:	$module $arguments \\n
-EOF
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R 65534:65534 "$home"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-  "${as_user[@]}" test -x "$module" ||
-    { echo "user nobody cannot run $module (is the build tree private to root?)"; exit 1; }
-fi
-
-[ -n "${shared:-}" ] && trap 'x11_cleanup; rm -rf "$shared"' EXIT
+daemon_home "$module" "$out" "$arguments"
 start_xvfb 800x600x24
 log="$out/xscreensaver.log"
 "${as_user[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \

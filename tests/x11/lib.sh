@@ -131,3 +131,65 @@ settle() {
   done
   return 1
 }
+
+# daemon_home MODULE OUT_DIR ARGUMENTS: a HOME for the XScreenSaver daemon
+# whose ~/.xscreensaver has "MODULE ARGUMENTS" as its one program. The
+# daemon runs no modules for root, so as root it is to run as the user
+# nobody: $as_user is the command prefix for that, and the module and the
+# HOME go to a folder that nobody can read. Sets module, home, as_user.
+daemon_home() {
+  module="$1" out="$2"
+  mkdir -p "$out"
+  home="$out/home"
+  if [ "$(id -u)" = 0 ]; then
+    # nobody may not reach the build tree (a checkout under /root, say): the
+    # module and the HOME go to a folder of their own that anyone can read.
+    shared="$(mktemp -d /tmp/tolvenra-daemon.XXXXXX)"
+    chmod 755 "$shared"
+    cp "$module" "$shared/tolvenra"
+    chmod 755 "$shared/tolvenra"
+    module="$shared/tolvenra"
+    home="$shared/home"
+  fi
+  rm -rf "$home"
+  mkdir -p "$home"
+  cat >"$home/.xscreensaver" <<EOF
+mode:		one
+selected:	0
+timeout:	0:30:00
+cycle:		0:00:00
+lock:		False
+splash:		False
+fade:		False
+unfade:		False
+dpmsEnabled:	False
+programs:	$module $3 \\n
+EOF
+  as_user=()
+  if [ "$(id -u)" = 0 ]; then
+    chown -R 65534:65534 "$home"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    "${as_user[@]}" test -x "$module" ||
+      { echo "user nobody cannot run $module (is the build tree private to root?)"; exit 1; }
+  fi
+
+  [ -n "${shared:-}" ] && trap 'x11_cleanup; rm -rf "$shared"' EXIT
+}
+
+# start_heads WxH...: on the Xvfb of start_xvfb, an Xephyr with one screen
+# per head, side by side, Xinerama on and RandR off (so that clients see the
+# heads through Xinerama); DISPLAY names it.
+start_heads() {
+  local args=() head
+  for head in "$@"; do args+=(-screen "$head"); done
+  rm -f "$scratch/heads-display"
+  Xephyr -displayfd 3 "${args[@]}" +xinerama -extension RANDR -nolisten tcp -noreset \
+    3>"$scratch/heads-display" >"$scratch/xephyr.log" 2>&1 &
+  started+=($!)
+  for _ in $(seq 200); do
+    [ -s "$scratch/heads-display" ] && break
+    sleep 0.05
+  done
+  [ -s "$scratch/heads-display" ] || { echo "Xephyr did not start"; cat "$scratch/xephyr.log"; exit 2; }
+  export DISPLAY=":$(head -n1 "$scratch/heads-display")"
+}
