@@ -7,7 +7,8 @@
 #   - signing changed nothing in a saver but the CheckSum and the
 #     certificate table's entry, and appended the table; with the signature
 #     removed it is the unsigned build outside those two fields;
-#   - signing again gives the same bytes;
+#   - signing again gives the same bytes; with a timestamp server named,
+#     the signature carries its timestamp;
 #   - the signed savers pass the image and import checks and draw under Wine;
 #   - the password is on no command line of osslsigncode or openssl and in
 #     no output;
@@ -21,7 +22,8 @@
 set -u
 root="$1"; builds="$2"; prefix="$3"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+tsa_pid=""
+trap '[ -z "$tsa_pid" ] || kill "$tsa_pid" 2>/dev/null; rm -rf "$work"' EXIT
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 start=$(now)
@@ -43,8 +45,12 @@ printf 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedK
 openssl x509 -req -in "$pki/signer.csr" -CA "$pki/test-ca.pem" -CAkey "$pki/test-ca.key" -CAcreateserial -days 2 \
   -extfile "$pki/signer.ext" -out "$pki/signer.pem" 2>/dev/null &&
 openssl pkcs12 -export -in "$pki/signer.pem" -inkey "$pki/signer.key" -certfile "$pki/test-ca.pem" \
-  -passout "file:$pki/password" -out "$pki/signer.p12" || { echo "could not make the test certificates"; exit 1; }
-rm -f "$pki"/*.key "$pki/signer.csr"
+  -passout "file:$pki/password" -out "$pki/signer.p12" &&
+openssl req -newkey rsa:2048 -nodes -subj "/CN=Tolvenra test timestamps" -keyout "$pki/tsa.key" -out "$pki/tsa.csr" 2>/dev/null &&
+printf 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' >"$pki/tsa.ext" &&
+openssl x509 -req -in "$pki/tsa.csr" -CA "$pki/test-ca.pem" -CAkey "$pki/test-ca.key" -CAcreateserial -days 2 \
+  -extfile "$pki/tsa.ext" -out "$pki/tsa.pem" 2>/dev/null || { echo "could not make the test certificates"; exit 1; }
+rm -f "$pki"/*-ca.key "$pki/signer.key" "$pki"/*.csr
 
 # osslsigncode and openssl as make-release finds them, each run recorded.
 mkdir "$work/bin"
@@ -99,6 +105,25 @@ for pair in i686:32-bit x86_64:64-bit; do
   check "$folder: system DLLs only, the five a run needs" \
     '"$root/tools/check-imports" "$objdump" "$signed" kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll | sed "s/^/   /"; [ "${PIPESTATUS[0]}" = 0 ]'
 done
+# With a timestamp server of our own.
+printf '[ tsa ]\ndefault_tsa = test\n[ test ]\nserial = %s\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\ndigests = sha256\n' \
+  "$pki/tsa.serial" >"$pki/tsa.cnf"
+echo 01 >"$pki/tsa.serial"
+perl "$root/tests/signing/tsa_server.pl" "$work/tsa.port" "$pki/tsa.cnf" "$pki/tsa.pem" "$pki/tsa.key" "$pki/test-ca.pem" \
+  2>"$work/tsa.log" &
+tsa_pid=$!
+for _ in $(seq 300); do [ -s "$work/tsa.port" ] && break; sleep 0.1; done
+cp "$builds/i686/Tolvenra.scr" "$work/timestamped.scr"
+PATH="$work/bin:$PATH" TOLVENRA_SIGN_PKCS12="$pki/signer.p12" TOLVENRA_SIGN_PASSWORD_FILE="$pki/password" \
+  TOLVENRA_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/tsa.port" 2>/dev/null)/" \
+  "$root/tools/sign-file" https://brintolle.example/ "$work/timestamped.scr" >>"$work/release.log" 2>&1
+verified="$(osslsigncode verify -CAfile "$pki/test-ca.pem" -TSA-CAfile "$pki/test-ca.pem" -in "$work/timestamped.scr" 2>&1)"
+verify_status=$?
+check "with a timestamp server: the signature verifies with its timestamp" \
+  '[ "$verify_status" = 0 ] && grep -q "^Timestamp Server Signature verification: ok" <<<"$verified"'
+check "without one: no timestamp" 'grep -q "^Timestamp is not available" <<<"$(osslsigncode verify -CAfile "$pki/test-ca.pem" -in "$release_dir/32-bit/Tolvenra.scr" 2>&1)"'
+kill "$tsa_pid" 2>/dev/null; wait "$tsa_pid" 2>/dev/null; tsa_pid=""
+
 check "both signed savers draw under Wine" \
   '"$root/tools/wine-harness" --prefix "$prefix" --screen 640x480x24 -- "$root/tests/signing/draws_test.sh" \
      "$release_dir/32-bit/Tolvenra.scr" "$release_dir/64-bit/Tolvenra.scr" | sed "s/^/   /"; [ "${PIPESTATUS[0]}" = 0 ]'
