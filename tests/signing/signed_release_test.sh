@@ -122,7 +122,9 @@ verify_status=$?
 check "with a timestamp server: the signature verifies with its timestamp" \
   '[ "$verify_status" = 0 ] && grep -q "^Timestamp Server Signature verification: ok" <<<"$verified"'
 check "without one: no timestamp" 'grep -q "^Timestamp is not available" <<<"$(osslsigncode verify -CAfile "$pki/test-ca.pem" -in "$release_dir/32-bit/Tolvenra.scr" 2>&1)"'
+# Stopped, it leaves a port where no server answers.
 kill "$tsa_pid" 2>/dev/null; wait "$tsa_pid" 2>/dev/null; tsa_pid=""
+stopped_tsa="http://127.0.0.1:$(cat "$work/tsa.port" 2>/dev/null)/"
 
 check "both signed savers draw under Wine" \
   '"$root/tools/wine-harness" --prefix "$prefix" --screen 640x480x24 -- "$root/tests/signing/draws_test.sh" \
@@ -145,7 +147,7 @@ cases=(
   "a missing certificate|cannot read the certificate|TOLVENRA_SIGN_PKCS12=$pki/missing.p12"
   "an unreadable password file|cannot read the password file|TOLVENRA_SIGN_PASSWORD_FILE=$pki/password-unreadable"
   "a wrong password|does not open with the password|TOLVENRA_SIGN_PASSWORD_FILE=$pki/wrong-password"
-  "a timestamp server that does not answer|could not sign|TOLVENRA_SIGN_TIMESTAMP_URL=http://127.0.0.1:9/"
+  "a timestamp server that does not answer|could not sign|TOLVENRA_SIGN_TIMESTAMP_URL=$stopped_tsa"
 )
 n=0
 for case in "${cases[@]}"; do
@@ -161,7 +163,7 @@ for case in "${cases[@]}"; do
   [ "$fail" = 0 ] || sed 's/^/   /' "$log"
   [ "$failed_before" = 0 ] || fail=1
 done
-check "the timestamp server is asked for an RFC 3161 timestamp" 'grep -q -- "-ts http://127.0.0.1:9/" "$work/argv.log"'
+check "the timestamp server is asked for an RFC 3161 timestamp" 'grep -qF -- "-ts $stopped_tsa" "$work/argv.log"'
 
 check "osslsigncode signed with the password file" '[ "$(grep -c "^osslsigncode sign .*-readpass $pki/password " "$work/argv.log")" -ge 4 ]'
 check "the password is on no command line" '! grep -qF -- "$password" "$work/argv.log"'
