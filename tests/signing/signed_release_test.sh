@@ -46,6 +46,8 @@ openssl x509 -req -in "$pki/signer.csr" -CA "$pki/test-ca.pem" -CAkey "$pki/test
   -extfile "$pki/signer.ext" -out "$pki/signer.pem" 2>/dev/null &&
 openssl pkcs12 -export -in "$pki/signer.pem" -inkey "$pki/signer.key" -certfile "$pki/test-ca.pem" \
   -passout "file:$pki/password" -out "$pki/signer.p12" &&
+openssl pkcs12 -export -legacy -in "$pki/signer.pem" -inkey "$pki/signer.key" -certfile "$pki/test-ca.pem" \
+  -passout "file:$pki/password" -out "$pki/legacy.p12" &&
 openssl req -newkey rsa:2048 -nodes -subj "/CN=Tolvenra test timestamps" -keyout "$pki/tsa.key" -out "$pki/tsa.csr" 2>/dev/null &&
 printf 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' >"$pki/tsa.ext" &&
 openssl x509 -req -in "$pki/tsa.csr" -CA "$pki/test-ca.pem" -CAkey "$pki/test-ca.key" -CAcreateserial -days 2 \
@@ -105,6 +107,19 @@ for pair in i686:32-bit x86_64:64-bit; do
   check "$folder: system DLLs only, the five a run needs" \
     '"$root/tools/check-imports" "$objdump" "$signed" kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll | sed "s/^/   /"; [ "${PIPESTATUS[0]}" = 0 ]'
 done
+# Certificates and password files as other tools make them: a PKCS#12 with
+# the older ciphers (RC2, 3DES), as older Windows exports them, and a
+# password file with Windows line ends.
+printf '%s\r\n' "$password" >"$pki/password-crlf"
+for accepted in "a PKCS#12 with the older ciphers|legacy.p12|password" \
+                "a password file with Windows line ends|signer.p12|password-crlf"; do
+  IFS='|' read -r what p12 pass_file <<<"$accepted"
+  cp "$builds/i686/Tolvenra.scr" "$work/accepted.scr"
+  PATH="$work/bin:$PATH" TOLVENRA_SIGN_PKCS12="$pki/$p12" TOLVENRA_SIGN_PASSWORD_FILE="$pki/$pass_file" \
+    "$root/tools/sign-file" https://brintolle.example/ "$work/accepted.scr" >>"$work/release.log" 2>&1
+  check "$what: signs" 'osslsigncode verify -CAfile "$pki/test-ca.pem" -in "$work/accepted.scr" >"$work/accepted.log" 2>&1'
+done
+
 # With a timestamp server of our own.
 printf '[ tsa ]\ndefault_tsa = test\n[ test ]\nserial = %s\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\ndigests = sha256\n' \
   "$pki/tsa.serial" >"$pki/tsa.cnf"
