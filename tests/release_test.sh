@@ -32,6 +32,12 @@ for pair in x64:64-bit:x64 x86:32-bit:Intel; do
   cmp "$out/$msi" "$unpacked/$msi" || { echo "$msi beside the zip is not the one in it"; exit 1; }
   msiinfo suminfo "$out/$msi" | grep -qx "Template: $platform;1041" ||
     { echo "$msi is not for $platform:"; msiinfo suminfo "$out/$msi"; exit 1; }
+  # Per machine, no custom action of ours, no reboot.
+  [ "$(msiinfo export "$out/$msi" CustomAction | tail -n +4)" = "" ] ||
+    { echo "$msi runs custom actions:"; msiinfo export "$out/$msi" CustomAction; exit 1; }
+  msiinfo export "$out/$msi" Property | tr -d '\r' | grep -qx $'ALLUSERS\t1' || { echo "$msi is not per machine"; exit 1; }
+  ! msiinfo export "$out/$msi" InstallExecuteSequence | grep -qE '^(ScheduleReboot|ForceReboot)' ||
+    { echo "$msi asks for a reboot"; exit 1; }
   mkdir "$work/$arch"
   msiextract -C "$work/$arch" "$out/$msi" >/dev/null
   found="$(cd "$work/$arch" && find . -type f)"
