@@ -122,7 +122,7 @@ fi
 check "nothing installed, in either system folder or the entries" nothing_installed
 
 echo "== install $release_msi"
-wine reg add "$settings" /v rb /t REG_DWORD /d 200 /f >/dev/null 2>&1
+"$wine" reg add "$settings" /v rb /t REG_DWORD /d 200 /f >/dev/null 2>&1
 status="$(msiexec /i "$release_msi" /qn)"
 check "msiexec /i $release_msi /qn: exit 0, no reboot asked (gave $status)" '[ "$status" = 0 ]'
 check "the installed saver is the released $folder/Tolvenra.scr, byte for byte" \
@@ -130,7 +130,7 @@ check "the installed saver is the released $folder/Tolvenra.scr, byte for byte" 
 if [ "$bits" = 64 ]; then
   check "nothing in SysWOW64, so the settings list it once" '[ ! -e "$wow/Tolvenra.scr" ]'
 fi
-entries | sed 's/^/   /'
+entries | grep -E '^\[|="|=dword' | sed 's/^/   /'
 check "one entry in Installed apps" '[ "$(entry_count)" = 1 ]'
 check "DisplayName: the version record's product name" '[ "$(value DisplayName)" = "$name" ]'
 check "Publisher: the copyright holder, Brintolle" '[ "$(value Publisher)" = Brintolle ]'
@@ -149,10 +149,12 @@ check "the product's icon is resources/tolvenra.ico, kept by Windows Installer" 
 check "registered per machine (HKLM)" '[ -n "$product_code" ] && grep -q "^\"ProductName\"=\"$name\"" <<<"$registration"'
 
 echo "== the same package again"
-before_entries="$(entries)" before_file="$(file_state)"
+# (the install date aside, which a run across midnight would change)
+entry_now() { entries | grep -v '^"InstallDate"='; }
+before_entries="$(entry_now)" before_file="$(file_state)"
 status="$(msiexec /i "$release_msi" /qn)"
 check "exit 0 (gave $status)" '[ "$status" = 0 ]'
-check "the entry is as it was" '[ "$(entries)" = "$before_entries" ]'
+check "the entry is as it was" '[ "$(entry_now)" = "$before_entries" ]'
 check "the saver was not written again" '[ "$(file_state)" = "$before_file" ]'
 
 for later in 1.0.0.2 1.0.1.0; do
@@ -177,6 +179,8 @@ echo "== uninstall"
 status="$(msiexec /x Tolvenra-1.0.1.0-$arch.msi /qn)"
 check "msiexec /x Tolvenra-1.0.1.0-$arch.msi /qn: exit 0 (gave $status)" '[ "$status" = 0 ]'
 check "no saver and no entry left" nothing_installed
+check "nothing left in Windows Installer's cache (the package, the icon)" \
+  '[ -z "$(ls -A "$WINEPREFIX/drive_c/windows/Installer" 2>/dev/null)" ]'
 check "no product registered" '! grep -q "^\"ProductName\"=" <<<"$(exported "HKLM\\Software\\Classes\\Installer\\Products")"'
 check "the colour settings stay (rb = 200)" \
   'exported "$settings" | grep -qx "\"rb\"=dword:000000c8"'
