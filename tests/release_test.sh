@@ -47,6 +47,15 @@ for pair in x64:64-bit:x64 x86:32-bit:Intel; do
   echo "$msi: $(stat -c %s "$out/$msi") bytes, carries $folder/Tolvenra.scr as $found"
 done
 deb="$out/tolvenra-xscreensaver_${v}_$(dpkg --print-architecture).deb"
+# The release again from the same builds, a second later, under another
+# umask: the same bytes (the builds' own sameness is reproducible_build's).
+start=$(date +%s)
+while [ "$(date +%s)" = "$start" ]; do sleep 0.05; done
+(umask 077 && TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$work/again") >"$work/log" 2>&1 ||
+  { cat "$work/log"; exit 1; }
+for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "$(basename "$deb")"; do
+  cmp "$out/$made" "$work/again/$made" || { echo "$made came out different the second time"; exit 1; }
+done
 [ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: tolvenra-xscreensaver\nVersion: %s' "$v")" ] ||
   { echo "no package of version $v beside the zip:"; ls "$out"; exit 1; }
 echo "release zip: $(stat -c %s "$zip") bytes"
