@@ -17,7 +17,7 @@ case "$bits" in
 esac
 
 if [ "${TOLVENRA_MSI_CASES:-}" != 1 ]; then
-  for tool in wine msiextract; do
+  for tool in wine wixl msibuild; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (bash .ci/install-deps installs it)"; exit 77; }
   done
   [ -f "$release/Tolvenra-$version.zip" ] || { echo "no release in $release (the release_zip test makes it)"; exit 1; }
@@ -28,7 +28,8 @@ if [ "${TOLVENRA_MSI_CASES:-}" != 1 ]; then
   cp "$released/Tolvenra-$version-$arch.msi" "$released/Tolvenra-$version-$other.msi" "$packages/"
   # Later versions for the upgrades, each with a saver of its own (the
   # released one with a few bytes after its image), so a test sees which
-  # file is installed.
+  # file is installed. 1.0.0.2 differs only in the fourth field, which
+  # Windows Installer leaves out when it compares versions.
   mkdir "$packages/savers"
   for later in 1.0.0.2 1.0.1.0; do
     cp "$released/$folder/Tolvenra.scr" "$packages/savers/$later.scr"
