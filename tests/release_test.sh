@@ -1,28 +1,62 @@
 #!/usr/bin/env bash
-# The release zip holds both savers in their folders, the README and a
-# SHA-256 list that matches them, and is the same every time; the module's
-# Debian package lies beside it (tests/deb/ checks what it holds).
+# The release zip holds both savers in their folders, both installers, the
+# README, the licence and a SHA-256 list that matches them; the installers
+# and the module's Debian package lie beside it (tests/deb/ checks what the
+# package holds, tests/msi/ what the installers do). The release is left in
+# OUTPUT_DIR for the installer tests.
+#   release_test.sh SOURCE_DIR OUTPUT_DIR
 set -eu
-root="$1"
+root="$1" out="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$work/out" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-zip="$work/out/Tolvenra-1.0.0.1.zip"
-# One commit, one zip: a second release, a second later at least (the zip
-# keeps times in seconds), gives the same bytes.
-sleep 1
-TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$work/again" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-cmp "$zip" "$work/again/Tolvenra-1.0.0.1.zip" || { echo "a second release of this commit gave another zip"; exit 1; }
+rm -rf "$out"
+TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$out" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+v=1.0.0.1
+zip="$out/Tolvenra-$v.zip"
 listing=$(cd "$work" && cmake -E tar tf "$zip" | sort)
-expected=$(printf '%s\n' Tolvenra-1.0.0.1/32-bit/Tolvenra.scr Tolvenra-1.0.0.1/64-bit/Tolvenra.scr \
-  Tolvenra-1.0.0.1/README.md Tolvenra-1.0.0.1/SHA256SUMS | sort)
+expected=$(printf "Tolvenra-$v/%s\n" 32-bit/Tolvenra.scr 64-bit/Tolvenra.scr Tolvenra-$v-x64.msi Tolvenra-$v-x86.msi \
+  README.md LICENSE SHA256SUMS | sort)
 [ "$listing" = "$expected" ] || { echo "zip holds:"; echo "$listing"; exit 1; }
 mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$zip" && cd Tolvenra-1.0.0.1 && sha256sum -c SHA256SUMS)
-objdump -f "$work/unpacked/Tolvenra-1.0.0.1/32-bit/Tolvenra.scr" | grep -q 'pei-i386' || { echo "32-bit folder holds no i386 binary"; exit 1; }
-objdump -f "$work/unpacked/Tolvenra-1.0.0.1/64-bit/Tolvenra.scr" | grep -q 'pei-x86-64' || { echo "64-bit folder holds no x86-64 binary"; exit 1; }
-deb="$work/out/tolvenra-xscreensaver_1.0.0.1_$(dpkg --print-architecture).deb"
-[ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: tolvenra-xscreensaver\nVersion: 1.0.0.1')" ] ||
-  { echo "no package of version 1.0.0.1 beside the zip:"; ls "$work/out"; exit 1; }
+unpacked="$work/unpacked/Tolvenra-$v"
+(cd "$work/unpacked" && cmake -E tar xf "$zip" && cd "Tolvenra-$v" && sha256sum -c SHA256SUMS)
+[ "$(grep -c . "$unpacked/SHA256SUMS")" = 6 ] || { echo "SHA256SUMS lists other than the six files:"; cat "$unpacked/SHA256SUMS"; exit 1; }
+cmp "$unpacked/LICENSE" "$root/LICENSE"
+objdump -f "$unpacked/32-bit/Tolvenra.scr" | grep -q 'pei-i386' || { echo "32-bit folder holds no i386 binary"; exit 1; }
+objdump -f "$unpacked/64-bit/Tolvenra.scr" | grep -q 'pei-x86-64' || { echo "64-bit folder holds no x86-64 binary"; exit 1; }
+# Each installer: the one beside the zip, for its platform, carrying the
+# saver of its folder byte for byte.
+for pair in x64:64-bit:x64 x86:32-bit:Intel; do
+  IFS=: read -r arch folder platform <<<"$pair"
+  msi="Tolvenra-$v-$arch.msi"
+  cmp "$out/$msi" "$unpacked/$msi" || { echo "$msi beside the zip is not the one in it"; exit 1; }
+  msiinfo suminfo "$out/$msi" | grep -qx "Template: $platform;1041" ||
+    { echo "$msi is not for $platform:"; msiinfo suminfo "$out/$msi"; exit 1; }
+  # Per machine, no custom action of ours, no reboot.
+  [ "$(msiinfo export "$out/$msi" CustomAction | tail -n +4)" = "" ] ||
+    { echo "$msi runs custom actions:"; msiinfo export "$out/$msi" CustomAction; exit 1; }
+  msiinfo export "$out/$msi" Property | tr -d '\r' | grep -qx $'ALLUSERS\t1' || { echo "$msi is not per machine"; exit 1; }
+  ! msiinfo export "$out/$msi" InstallExecuteSequence | grep -qE '^(ScheduleReboot|ForceReboot)' ||
+    { echo "$msi asks for a reboot"; exit 1; }
+  mkdir "$work/$arch"
+  msiextract -C "$work/$arch" "$out/$msi" >/dev/null
+  found="$(cd "$work/$arch" && find . -type f)"
+  [ "$(wc -l <<<"$found")" = 1 ] || { echo "$msi holds more than the saver:"; echo "$found"; exit 1; }
+  cmp "$work/$arch/$found" "$unpacked/$folder/Tolvenra.scr" ||
+    { echo "$msi carries another saver than $folder/Tolvenra.scr"; exit 1; }
+  echo "$msi: $(stat -c %s "$out/$msi") bytes, carries $folder/Tolvenra.scr as $found"
+done
+deb="$out/tolvenra-xscreensaver_${v}_$(dpkg --print-architecture).deb"
+# The release again from the same builds, a second later, under another
+# umask: the same bytes (the builds' own sameness is reproducible_build's).
+start=$(date +%s)
+while [ "$(date +%s)" = "$start" ]; do sleep 0.05; done
+(umask 077 && TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$work/again") >"$work/log" 2>&1 ||
+  { cat "$work/log"; exit 1; }
+for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "$(basename "$deb")"; do
+  cmp "$out/$made" "$work/again/$made" || { echo "$made came out different the second time"; exit 1; }
+done
+[ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: tolvenra-xscreensaver\nVersion: %s' "$v")" ] ||
+  { echo "no package of version $v beside the zip:"; ls "$out"; exit 1; }
 echo "release zip: $(stat -c %s "$zip") bytes"
 echo "module package: $(stat -c %s "$deb") bytes"

@@ -96,6 +96,15 @@ check "the manual page is x11/tolvenra.6" \
   'cmp -s <(zcat "$unpacked/usr/share/man/man6/tolvenra.6.gz") "$root/x11/tolvenra.6"'
 check "the copyright is x11/package/copyright" \
   'cmp -s "$unpacked/usr/share/doc/tolvenra-xscreensaver/copyright" "$root/x11/package/copyright"'
+# The licence: Expat for every file, the holder the version record's, the
+# text LICENSE's (less its copyright line).
+copyright="$unpacked/usr/share/doc/tolvenra-xscreensaver/copyright"
+holder="$(sed -n 's/^ *VALUE "LegalCopyright", "(C) \(.*\)"$/\1/p' "$root/resources/tolvenra.rc")"
+check "every file is under the Expat licence, copyright $holder" \
+  'grep -Pzq "\nFiles: \\*\nCopyright: $holder\nLicense: Expat\n" "$copyright"'
+check "LICENSE is (C) $holder" '[ "$(head -n1 "$root/LICENSE")" = "Copyright (C) $holder" ]'
+expat_text() { awk 'on { sub(/^ /, ""); sub(/^\.$/, ""); print } prev == "" && $0 == "License: Expat" { on = 1 } { prev = $0 }' "$1"; }
+check "the Expat text is LICENSE's" 'cmp -s <(expat_text "$copyright") <(tail -n +3 "$root/LICENSE")'
 for gz in usr/share/man/man6/tolvenra.6.gz usr/share/doc/tolvenra-xscreensaver/changelog.gz; do
   # gzip's header: flags at byte 3, the time in bytes 4 to 7.
   header="$(od -An -tx1 -j3 -N5 "$unpacked/$gz" | tr -d ' ')"
