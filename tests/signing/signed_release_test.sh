@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A signed release, made by tools/make-release with a certificate made for
 # this run (a CA of its own and a code-signing certificate under it):
-#   - every saver in the zip verifies against that CA and not against
-#     another, with SHA-256, the name "Tolvenra", the build's home page and
-#     the commit's time; SHA256SUMS lists the signed files;
+#   - every saver and installer in the zip verifies against that CA and not
+#     against another, and each installer carries the signed saver; the
+#     savers' signatures have SHA-256, the name "Tolvenra", the build's home
+#     page and the commit's time; SHA256SUMS lists the signed files;
 #   - signing changed nothing in a saver but the CheckSum and the
 #     certificate table's entry, and appended the table; with the signature
 #     removed it is the unsigned build outside those two fields;
@@ -12,9 +13,10 @@
 #   - the signed savers pass the image and import checks and draw under Wine;
 #   - the password is on no command line of osslsigncode or openssl and in
 #     no output;
-#   - a certificate that cannot be used (missing, unreadable password file,
-#     wrong password, a timestamp server that does not answer) fails the
-#     release with a message and leaves the output folder as it was.
+#   - a certificate that cannot be used (missing, a password file without
+#     it, unreadable password file, wrong password, a timestamp server that
+#     does not answer) fails the release with a message and leaves the
+#     output folder as it was.
 #   signed_release_test.sh ROOT BUILD_DIR WINEPREFIX
 # BUILD_DIR holds (or gets) the i686 and x86_64 builds, as make-release
 # lays them out; TOLVENRA_X11_MODULE, when set, is the module for the
@@ -107,6 +109,20 @@ for pair in i686:32-bit x86_64:64-bit; do
   check "$folder: system DLLs only, the five a run needs" \
     '"$root/tools/check-imports" "$objdump" "$signed" kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll | sed "s/^/   /"; [ "${PIPESTATUS[0]}" = 0 ]'
 done
+# The installers: signed too, and carrying the signed savers.
+for pair in x64:64-bit x86:32-bit; do
+  arch="${pair%%:*}"; folder="${pair#*:}"
+  msi="$release_dir/Tolvenra-$version-$arch.msi"
+  check "$(basename "$msi"): verifies against the test CA" \
+    'osslsigncode verify -CAfile "$pki/test-ca.pem" -in "$msi" 2>&1 | grep -q "^Signature verification: ok"'
+  check "$(basename "$msi"): does not verify against another CA" \
+    '! osslsigncode verify -CAfile "$pki/other-ca.pem" -in "$msi" >"$work/other.log" 2>&1'
+  mkdir "$work/msi-$arch"
+  msiextract -C "$work/msi-$arch" "$msi" >/dev/null 2>&1
+  carried="$(find "$work/msi-$arch" -type f -iname Tolvenra.scr)"
+  check "$(basename "$msi"): carries the signed $folder/Tolvenra.scr" '[ -n "$carried" ] && cmp -s "$carried" "$release_dir/$folder/Tolvenra.scr"'
+done
+
 # Certificates and password files as other tools make them: a PKCS#12 with
 # the older ciphers (RC2, 3DES), as older Windows exports them, and a
 # password file with Windows line ends.
@@ -160,6 +176,7 @@ listing() { find "$out" -mindepth 1 -printf '%P %y %s %m %T@\n' | sort; }
 before="$(listing)"
 cases=(
   "a missing certificate|cannot read the certificate|TOLVENRA_SIGN_PKCS12=$pki/missing.p12"
+  "a password file without its certificate|TOLVENRA_SIGN_PKCS12 is not set|TOLVENRA_SIGN_PKCS12="
   "an unreadable password file|cannot read the password file|TOLVENRA_SIGN_PASSWORD_FILE=$pki/password-unreadable"
   "a wrong password|does not open with the password|TOLVENRA_SIGN_PASSWORD_FILE=$pki/wrong-password"
   "a timestamp server that does not answer|could not sign|TOLVENRA_SIGN_TIMESTAMP_URL=$stopped_tsa"
