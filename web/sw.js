@@ -5,7 +5,7 @@
 'use strict';
 const kBuild = '@BUILD@';
 const kFiles = @FILES@;
-const kCheckMs = 3000;  // how long a start waits to hear of a newer build
+const kCheckMs = 2000;  // how long a start waits for the network, twice at most
 // Caches are the origin's, shared by every scope on it: the scope is in the
 // name so that a copy in another folder keeps its own.
 const kPrefix = 'tolvenra ' + self.registration.scope + ' ';
@@ -15,19 +15,30 @@ function hex(buffer) {
   return [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
 }
 
+// Fetches a build's files and keeps them, all or none: the server may be
+// half way through a copy of the next build, so each must be that build's.
+async function fill(build, files) {
+  const responses = await Promise.all(Object.keys(files).map(async (name) => {
+    const response = await fetch(name, { cache: 'no-store' });
+    if (!response.ok) throw new Error(name + ': ' + response.status);
+    const digest = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+    if (digest !== files[name]) throw new Error(name + ' is not of build ' + build);
+    return [name, response];
+  }));
+  const cache = await caches.open(cacheOf(build));
+  await Promise.all(responses.map(([name, response]) => cache.put(name, response)));
+}
+
+async function complete(build, files) {
+  if (!(await caches.has(cacheOf(build)))) return false;
+  const cache = await caches.open(cacheOf(build));
+  const found = await Promise.all(Object.keys(files).map((name) => cache.match(name)));
+  return found.every(Boolean);
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    // The server may be half way through a copy of the next build: every
-    // file must be this build's, or none is kept.
-    const responses = await Promise.all(Object.keys(kFiles).map(async (name) => {
-      const response = await fetch(name, { cache: 'no-store' });
-      if (!response.ok) throw new Error(name + ': ' + response.status);
-      const digest = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
-      if (digest !== kFiles[name]) throw new Error(name + ' is not of build ' + kBuild);
-      return [name, response];
-    }));
-    const cache = await caches.open(cacheOf(kBuild));
-    await Promise.all(responses.map(([name, response]) => cache.put(name, response)));
+    if (!(await complete(kBuild, kFiles))) await fill(kBuild, kFiles);
     await self.skipWaiting();
   })());
 });
@@ -41,45 +52,38 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-self.addEventListener('message', (event) => {
-  if (event.data === 'build' && event.ports[0]) event.ports[0].postMessage(kBuild);
-});
-
 function within(ms, promise) {
   return Promise.race([promise, new Promise((done) => setTimeout(() => done(null), ms))]);
 }
 
-// The build a start should run: a newer one when the server has it and it
-// installs in time, else this one. The newer worker cannot take over while
-// this one answers, so its cache stands complete and untouched meanwhile.
+// The build the server has now, as its worker names it, with its files.
+async function serverBuild() {
+  const response = await fetch('sw.js', { cache: 'no-store' });
+  if (!response.ok) return null;
+  const text = await response.text();
+  const build = (text.match(/^const kBuild = '([0-9a-f]+)';$/m) || [])[1];
+  const files = (text.match(/^const kFiles = (\{[^}]*\});$/m) || [])[1];
+  return build && files ? { build, files: JSON.parse(files) } : null;
+}
+
+// The build a start runs: the server's when it answers in time and its set
+// can be kept whole in time (its worker, which the browser installs after
+// this start, takes over with that set), else the one kept here.
 async function buildToStart() {
   try {
-    const registration = self.registration;
-    const found = await within(kCheckMs, registration.update().then(
-      () => registration.installing || registration.waiting));
-    if (!found) return kBuild;
-    const ready = await within(kCheckMs, new Promise((done) => {
-      const settled = () => {
-        if (found.state === 'redundant') done(false);
-        else if (found.state !== 'installing') done(true);
-      };
-      found.addEventListener('statechange', settled);
-      settled();
-    }));
-    if (!ready) return kBuild;
-    const channel = new MessageChannel();
-    const reply = new Promise((done) => { channel.port1.onmessage = (e) => done(e.data); });
-    found.postMessage('build', [channel.port2]);
-    const build = await within(kCheckMs, reply);
-    return typeof build === 'string' && await caches.has(cacheOf(build)) ? build : kBuild;
+    const found = await within(kCheckMs, serverBuild());
+    if (!found || found.build === kBuild) return kBuild;
+    if (await complete(found.build, found.files)) return found.build;
+    const kept = await within(kCheckMs, fill(found.build, found.files).then(() => true));
+    return kept ? found.build : kBuild;
   } catch (error) {
-    return kBuild;  // offline, or the server has no worker now: this build
+    return kBuild;  // offline, or the server has no such worker now: this build
   }
 }
 
+// (caches.open would make an empty cache of a build that is gone.)
 async function fromCache(build, name) {
-  const cache = await caches.open(cacheOf(build));
-  return cache.match(name);
+  return caches.match(name, { cacheName: cacheOf(build) });
 }
 
 self.addEventListener('fetch', (event) => {

@@ -102,6 +102,7 @@
     return true;
   }
   if (document.documentElement.dataset.build !== kBuild && loadAgain()) return;
+  document.body.dataset.build = kBuild;
 
   // Kept for starts without a network where the browser allows a worker
   // (https, or http on this machine); elsewhere the page runs as it is.
@@ -113,10 +114,12 @@
     // no workers here (a sandboxed frame): the page without them
   }
 
-  // Installed and opened full screen, the app's window is the saver's
-  // screen already: no Full screen control, no leaving it by input, and
-  // the screen kept awake while it shows.
-  const appFullScreen = window.matchMedia ? window.matchMedia('(display-mode: fullscreen)') : { matches: false };
+  // Installed, the page is the app's window and the screen is kept awake
+  // while it shows. Opened full screen, that window is the saver's screen
+  // already: no Full screen control, and no input leaves it.
+  const displayMode = (mode) => (window.matchMedia ? window.matchMedia(`(display-mode: ${mode})`) : { matches: false });
+  const appFullScreen = displayMode('fullscreen');
+  const appWindow = displayMode('standalone');
 
   const address = readAddress(window.location.search);
   if (address.ignored.length > 0) {
@@ -233,7 +236,7 @@
   // move of 5 pixels or more from a fixed anchor.
   const full = { active: false, anchor: null, lock: null };
 
-  const keepAwake = () => full.active || appFullScreen.matches;
+  const keepAwake = () => full.active || appFullScreen.matches || appWindow.matches;
 
   function holdWakeLock() {
     if (!navigator.wakeLock || full.lock) return;
@@ -284,11 +287,13 @@
   const fullScreenButton = document.getElementById('fullscreen-button');
   function followDisplayMode() {
     fullScreenButton.hidden = appFullScreen.matches;
-    document.body.dataset.display = appFullScreen.matches ? 'fullscreen' : 'page';
+    document.body.dataset.display = appFullScreen.matches ? 'fullscreen' : appWindow.matches ? 'window' : 'page';
     if (keepAwake()) holdWakeLock();
     else releaseWakeLock();
   }
-  if (appFullScreen.addEventListener) appFullScreen.addEventListener('change', followDisplayMode);
+  for (const mode of [appFullScreen, appWindow]) {
+    if (mode.addEventListener) mode.addEventListener('change', followDisplayMode);
+  }
   followDisplayMode();
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && full.active) leaveFullScreen();
