@@ -262,8 +262,10 @@ async function life(where, subPath, save) {
     page.on('load', () => { loads += 1; });
     await page.evaluate(() => sessionStorage.setItem('test.hold', '1'));
     await page.reload();
-    await page.waitForFunction(() => document.documentElement.dataset.build && !sessionStorage.getItem('test.hold'));
-    await started(page);
+    const settled = await page.waitForFunction(() => !sessionStorage.getItem('test.hold') &&
+                                                     document.body.dataset.started === 'yes', null, { timeout: 20000 })
+      .then(() => true, () => false);
+    check(`${where}: a start overtaken by a new build starts`, settled);
     runsBuild(`${where}: a start overtaken by a new build runs the new one whole (${loads} loads)`,
               await running(page), builds.c);
     check(`${where}: that start loaded once more, and only once`, loads === 2, `${loads} loads`);
@@ -384,7 +386,8 @@ try {
   await life('at the root', '', screenshotPath);
   await life('under a sub-path', 'saver/tolvenra');
   await withoutWorker();
-  await installed();
+  await installed().catch((error) => check('installed: the browser installs and opens the app', false,
+                                             String(error.message || error).split('\n')[0]));
 } finally {
   rmSync(work, { recursive: true, force: true });
 }
