@@ -92,9 +92,9 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || !request.url.startsWith(scope)) return;
   const url = new URL(request.url);
   const name = url.pathname.slice(new URL(scope).pathname.length) || 'index.html';
-  if (!(name in kFiles)) return;  // not the page's: the network, as without a worker
+  if (!Object.prototype.hasOwnProperty.call(kFiles, name)) return;  // not the page's: the network
 
-  if (request.mode === 'navigate') {
+  if (request.mode === 'navigate' && name === 'index.html') {
     event.respondWith((async () => {
       const found = await fromCache(await buildToStart(), 'index.html');
       return found || fetch(request);
