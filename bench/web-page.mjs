@@ -1,5 +1,6 @@
 // The figures of bench/web-page; see there.
-import { readdirSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
@@ -11,14 +12,21 @@ const { chromium } = require('playwright-core');
 const { findChromium, launchOptions } = await import(pathToFileURL(join(here, '../tests/web/browser.mjs')));
 const { serve } = await import(pathToFileURL(join(here, '../tools/static-server.mjs')));
 
-let total = 0;
-console.log('page files:');
-for (const name of readdirSync(dir).sort()) {
-  const size = statSync(join(dir, name)).size;
-  total += size;
-  console.log(`  ${name.padEnd(16)} ${String(size).padStart(7)} bytes`);
+// The page's own files (what a visit needs to run) and what only an
+// install needs (manifest and icons), each against its budget.
+const appFiles = (name) => name === 'manifest.webmanifest' || name.endsWith('.png');
+for (const [title, wanted, budget] of [["page's own files", (n) => !appFiles(n), 64],
+                                       ['manifest and icons', appFiles, 32]]) {
+  let total = 0;
+  console.log(`${title}:`);
+  for (const name of readdirSync(dir).filter(wanted).sort()) {
+    const size = statSync(join(dir, name)).size;
+    total += size;
+    console.log(`  ${name.padEnd(22)} ${String(size).padStart(7)} bytes`);
+  }
+  console.log(`  together               ${String(total).padStart(7)} bytes` +
+              ` (${(total / 1024).toFixed(1)} KiB of ${budget} KiB)`);
 }
-console.log(`  together         ${String(total).padStart(7)} bytes (${(total / 1024).toFixed(1)} KiB of 64 KiB)`);
 
 const server = serve(dir, 0, async (port) => {
   const browser = await chromium.launch(launchOptions(findChromium()));
@@ -80,6 +88,69 @@ const server = serve(dir, 0, async (port) => {
                 ` the copy of the changed box: the rest`);
     console.log(`floor, a whole frame to the canvas: mean ${floor.toFixed(2)} ms;` +
                 ` the tick is ${(tick / floor).toFixed(2)} x the floor`);
+
+    // Start-up: from the navigation to the core's first picture, a first
+    // visit (a fresh profile: everything from the server) beside a visit
+    // from the worker's cache, and beside a floor, the server's smallest
+    // answer (its 404 page) loaded in the same browser; and from the cache
+    // with the browser offline. Taken in turns, medians of BENCH_STARTS each.
+    const starts = Number(process.env.BENCH_STARTS || 10);
+    const startedAt = () => {
+      new MutationObserver((_, observer) => {
+        if (document.body && document.body.dataset.started === 'yes') {
+          window.startedAt = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-started'] });
+    };
+    const startOf = async (page, address) => {
+      await page.goto(address);
+      await page.waitForFunction(() => window.startedAt !== undefined);
+      return page.evaluate(() => window.startedAt);
+    };
+    const profiles = [];
+    const profile = () => {
+      profiles.push(mkdtempSync(join(tmpdir(), 'tolvenra-bench-')));
+      return chromium.launchPersistentContext(profiles[profiles.length - 1],
+                                              { ...launchOptions(findChromium()), viewport: { width: 1920, height: 1080 } });
+    };
+    const address = `http://127.0.0.1:${port}/?seed=946684800`;
+    const first = [], cached = [], offline = [], floorStarts = [];
+    const kept = await profile();
+    await kept.addInitScript(startedAt);
+    const warm = await kept.newPage();
+    await startOf(warm, address);
+    await warm.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    for (let i = 0; i < starts; i += 1) {
+      const fresh = await profile();
+      await fresh.addInitScript(startedAt);
+      first.push(await startOf(await fresh.newPage(), address));
+      await fresh.close();
+      const page = await kept.newPage();
+      const response = await page.goto(address);
+      if (!response.fromServiceWorker()) throw new Error('a visit with the worker did not come from it');
+      await page.waitForFunction(() => window.startedAt !== undefined);
+      cached.push(await page.evaluate(() => window.startedAt));
+      await page.close();
+      await kept.setOffline(true);
+      const away = await kept.newPage();
+      offline.push(await startOf(away, address));
+      await away.close();
+      await kept.setOffline(false);
+      const floorPage = await kept.newPage();
+      await floorPage.goto(`http://127.0.0.1:${port}/no-such-file`);
+      floorStarts.push(await floorPage.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+      await floorPage.close();
+    }
+    await kept.close();
+    for (const p of profiles) rmSync(p, { recursive: true, force: true });
+    const startFloor = median(floorStarts);
+    console.log(`start-up, navigation to the first picture (median of ${starts}):` +
+                ` first visit ${median(first).toFixed(1)} ms (${(median(first) / startFloor).toFixed(1)} x the floor),` +
+                ` from the cache ${median(cached).toFixed(1)} ms (${(median(cached) / startFloor).toFixed(1)} x the floor;` +
+                ` the worker asks the server for a newer build first), from the cache offline` +
+                ` ${median(offline).toFixed(1)} ms (${(median(offline) / startFloor).toFixed(1)} x the floor)`);
+    console.log(`floor, the server's 404 page loaded: ${startFloor.toFixed(1)} ms`);
 
     // After 1 minute, then every 15 minutes of three hours.
     const readHeap = async (clock, heap) => {

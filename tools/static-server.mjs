@@ -10,7 +10,7 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webp': 'image/webp', '.gif': 'image/gif', '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.webp': 'image/webp', '.gif': 'image/gif', '.css': 'text/css',
 };
 
 export function serve(dir, port, onListening) {

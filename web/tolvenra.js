@@ -3,12 +3,14 @@
 // animation core compiled to WebAssembly (tolvenra.wasm).
 'use strict';
 (function () {
+  const kBuild = '@BUILD@';  // written by the build; the module is asked for by it
   const kTickMs = 1000;
   const kLargest = 4294967295;
   const kStoreKey = 'tolvenra.colour';
   const kNoticeMs = 5000;
   const kControlsMs = 3000;
   const kMoveThreshold = 4;  // a move of more than this, across and down added, ends full screen
+  const kReloadKey = 'tolvenra.reloaded';
 
   const canvas = document.getElementById('screen');
   const message = document.getElementById('message');
@@ -85,6 +87,39 @@
       return false;
     }
   }
+
+  // The page's files come from one build. A page caught between two (its
+  // set replaced while it loaded) loads again, once, and then has the
+  // newest whole.
+  function loadAgain() {
+    try {
+      if (window.sessionStorage.getItem(kReloadKey) === kBuild) return false;
+      window.sessionStorage.setItem(kReloadKey, kBuild);
+    } catch (error) {
+      return false;
+    }
+    window.location.reload();
+    return true;
+  }
+  if (document.documentElement.dataset.build !== kBuild && loadAgain()) return;
+  document.body.dataset.build = kBuild;
+
+  // Kept for starts without a network where the browser allows a worker
+  // (https, or http on this machine); elsewhere the page runs as it is.
+  try {
+    if (window.isSecureContext && navigator.serviceWorker) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  } catch (error) {
+    // no workers here (a sandboxed frame): the page without them
+  }
+
+  // Installed, the page is the app's window and the screen is kept awake
+  // while it shows. Opened full screen, that window is the saver's screen
+  // already: no Full screen control, and no input leaves it.
+  const displayMode = (mode) => (window.matchMedia ? window.matchMedia(`(display-mode: ${mode})`) : { matches: false });
+  const appFullScreen = displayMode('fullscreen');
+  const appWindow = displayMode('standalone');
 
   const address = readAddress(window.location.search);
   if (address.ignored.length > 0) {
@@ -201,10 +236,12 @@
   // move of 5 pixels or more from a fixed anchor.
   const full = { active: false, anchor: null, lock: null };
 
+  const keepAwake = () => full.active || appFullScreen.matches || appWindow.matches;
+
   function holdWakeLock() {
-    if (!navigator.wakeLock) return;
+    if (!navigator.wakeLock || full.lock) return;
     navigator.wakeLock.request('screen').then((lock) => {
-      if (!full.active) { lock.release().catch(() => {}); return; }
+      if (!keepAwake() || full.lock) { lock.release().catch(() => {}); return; }
       full.lock = lock;
       document.body.dataset.wakeLock = 'held';
       // The browser lets it go when the page is hidden; asked again on return.
@@ -239,14 +276,25 @@
 
   function leaveFullScreen() {
     full.active = false;
-    releaseWakeLock();
+    if (!keepAwake()) releaseWakeLock();
     delete document.body.dataset.fullScreen;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   }
 
   document.addEventListener('visibilitychange', () => {
-    if (full.active && !full.lock && document.visibilityState === 'visible') holdWakeLock();
+    if (keepAwake() && !full.lock && document.visibilityState === 'visible') holdWakeLock();
   });
+  const fullScreenButton = document.getElementById('fullscreen-button');
+  function followDisplayMode() {
+    fullScreenButton.hidden = appFullScreen.matches;
+    document.body.dataset.display = appFullScreen.matches ? 'fullscreen' : appWindow.matches ? 'window' : 'page';
+    if (keepAwake()) holdWakeLock();
+    else releaseWakeLock();
+  }
+  for (const mode of [appFullScreen, appWindow]) {
+    if (mode.addEventListener) mode.addEventListener('change', followDisplayMode);
+  }
+  followDisplayMode();
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && full.active) leaveFullScreen();
   });
@@ -275,12 +323,12 @@
     if (full.active) { leaveFullScreen(); return; }
     showControls();
     const typing = event.target instanceof HTMLInputElement;
-    if (!typing && !event.repeat && (event.key === 'f' || event.key === 'F') &&
+    if (!typing && !event.repeat && !appFullScreen.matches && (event.key === 'f' || event.key === 'F') &&
         !event.ctrlKey && !event.metaKey && !event.altKey) {
       enterFullScreen(null);
     }
   });
-  document.getElementById('fullscreen-button').addEventListener('click', (event) => {
+  fullScreenButton.addEventListener('click', (event) => {
     enterFullScreen(event.detail > 0 ? { x: event.screenX, y: event.screenY } : null);
   });
 
@@ -317,13 +365,17 @@
     say('Tolvenra needs a browser that can draw on a canvas.');
     return;
   }
-  fetch('tolvenra.wasm')
+  fetch('tolvenra.wasm?build=' + kBuild)
     .then((response) => {
+      // 410: this build's set was replaced while the page loaded.
+      if (response.status === 410 && loadAgain()) return null;
       if (!response.ok) throw new Error('tolvenra.wasm: ' + response.status);
       return response.arrayBuffer();
     })
-    .then((bytes) => WebAssembly.instantiate(bytes, {}))
+    .then((bytes) => bytes && WebAssembly.instantiate(bytes, {}))
     .then((result) => {
+      if (!result) return;
+      try { window.sessionStorage.removeItem(kReloadKey); } catch (error) { /* none here */ }
       core = result.instance.exports;
       watchSize();
     })

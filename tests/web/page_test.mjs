@@ -306,7 +306,7 @@ try {
       await page.context().close();
     }
     const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    await context.route('**/tolvenra.wasm', (route) => route.abort());
+    await context.route(/\/tolvenra\.wasm(\?|$)/, (route) => route.abort());
     const page = await open({ context, query: q });
     await page.waitForFunction(() => !document.getElementById('message').hidden);
     const thrown = page.errors.filter((e) => !/Failed to load resource/.test(e));
