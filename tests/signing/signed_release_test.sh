@@ -203,5 +203,5 @@ check "the password is in no output" '! grep -qF -- "$password" "$work/release.l
 
 end=$(now)
 echo "took $(seconds "$start" "$end") s: the signed release $(seconds "$start" "$made") s," \
-     "its checks $(seconds "$made" "$checked") s, the four failures $(seconds "$checked" "$end") s"
+     "its checks $(seconds "$made" "$checked") s, the failures $(seconds "$checked" "$end") s"
 exit "$fail"
