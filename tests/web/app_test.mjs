@@ -21,7 +21,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, launchOptions } from './browser.mjs';
+import { comparePictures, findChromium, launchOptions } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { serve } = await import(join(here, '../../tools/static-server.mjs'));
@@ -187,30 +187,9 @@ async function holdsOnly(name, page, base, dir) {
         `${seen.wrong.length ? `; not as built: ${seen.wrong.join(', ')}` : ''}`);
 }
 
-// The screenshot's pixels against a GDI picture, both decoded by the browser.
+// A screenshot against a GDI picture.
 async function differing(context, shot, referenceName) {
-  const reference = readFileSync(join(referenceDir, referenceName)).toString('base64');
-  const judge = await context.newPage();
-  await judge.goto('about:blank');
-  const result = await judge.evaluate(async ([a, b]) => {
-    const decode = async (data) => {
-      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const g = canvas.getContext('2d');
-      g.drawImage(bitmap, 0, 0);
-      return { w: bitmap.width, h: bitmap.height, d: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-    const x = await decode(a);
-    const y = await decode(b);
-    if (x.w !== y.w || x.h !== y.h) return { size: `${x.w}x${x.h} against ${y.w}x${y.h}`, count: -1 };
-    let count = 0;
-    for (let i = 0; i < x.d.length; i += 4) {
-      if (x.d[i] !== y.d[i] || x.d[i + 1] !== y.d[i + 1] || x.d[i + 2] !== y.d[i + 2]) count += 1;
-    }
-    return { size: `${x.w}x${x.h}`, count };
-  }, [shot.toString('base64'), reference]);
-  await judge.close();
-  return result;
+  return comparePictures(context, shot, readFileSync(join(referenceDir, referenceName)));
 }
 
 async function pixels(name, page, save) {

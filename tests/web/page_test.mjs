@@ -13,7 +13,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, launchOptions } from './browser.mjs';
+import { comparePictures, findChromium, launchOptions } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [webDir, referenceDir] = process.argv.slice(2).map((p) => resolve(p));
@@ -73,33 +73,9 @@ async function ticks(page) {
   return Number(await page.evaluate(() => document.body.dataset.ticks || 0));
 }
 
-// The screenshot's pixels against a reference PNG, both decoded by the
-// browser: how many differ in any of red, green and blue.
+// The page's screenshot against a reference PNG.
 async function differing(page, referenceName) {
-  const shot = (await page.screenshot({ type: 'png' })).toString('base64');
-  const reference = readFileSync(join(referenceDir, referenceName)).toString('base64');
-  const judge = await browser.newPage();
-  const result = await judge.evaluate(async ([a, b]) => {
-    const decode = async (data) => {
-      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const g = canvas.getContext('2d');
-      g.drawImage(bitmap, 0, 0);
-      return { w: bitmap.width, h: bitmap.height, d: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-    const x = await decode(a);
-    const y = await decode(b);
-    if (x.w !== y.w || x.h !== y.h) return { size: `${x.w}x${x.h} against ${y.w}x${y.h}`, count: -1 };
-    let count = 0;
-    let lit = 0;
-    for (let i = 0; i < x.d.length; i += 4) {
-      if (x.d[i] !== y.d[i] || x.d[i + 1] !== y.d[i + 1] || x.d[i + 2] !== y.d[i + 2]) count += 1;
-      if (y.d[i] || y.d[i + 1] || y.d[i + 2]) lit += 1;
-    }
-    return { size: `${x.w}x${x.h}`, count, lit };
-  }, [shot, reference]);
-  await judge.close();
-  return result;
+  return comparePictures(browser, await page.screenshot({ type: 'png' }), readFileSync(join(referenceDir, referenceName)));
 }
 
 // The box round every lit pixel of the canvas.
