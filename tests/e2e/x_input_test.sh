@@ -22,25 +22,7 @@ start() {
   sleep 1
 }
 
-# Sets status to the saver's exit status once it has ended, within $1
-# seconds; to 124 if it still ran then (it is ended, so that nothing
-# outlives the test).
-ends_within() {
-  for _ in $(seq $(( $1 * 10 ))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    status=124
-  else
-    wait "$pid"
-    status=$?
-  fi
-}
-
-running() { kill -0 "$pid" 2>/dev/null; }
+source "$(dirname "$0")/../support/saver_run.sh"
 
 # Wine and the X server both start with the pointer in the screen's centre,
 # so the saver's anchor is where X has the pointer.

@@ -72,23 +72,7 @@ start() {
   done
 }
 
-# ends_within SECONDS: status is the saver's exit status, or 124 when it
-# still ran then (it is ended, so that nothing outlives the test).
-ends_within() {
-  for _ in $(seq $(($1 * 20))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    status=124
-  else
-    wait "$pid"
-    status=$?
-  fi
-}
-running() { kill -0 "$pid" 2>/dev/null; }
+source "$(dirname "$0")/../support/saver_run.sh"
 
 # Xephyr's Xinerama keeps a quirk: once a Wine window over every head goes
 # while the pointer is on a secondary head, the pointer cannot go further
