@@ -13,8 +13,8 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 "$draw" > "$work/burst.pam"
-for spec in "192 icon-192.png" "512 icon-512.png" "512 maskable icon-maskable-512.png"; do
-  set -- $spec
+for icon in "192 icon-192.png" "512 icon-512.png" "512 maskable icon-maskable-512.png"; do
+  set -- $icon
   name="${!#}"
   args=("${@:1:$#-1}")
   "$draw" png "${args[@]}" > "$work/one-$name"
