@@ -136,7 +136,7 @@ settle() {
 # whose ~/.xscreensaver has "MODULE ARGUMENTS" as its one program. The
 # daemon runs no modules for root, so as root it is to run as the user
 # nobody: $as_user is the command prefix for that, and the module and the
-# HOME go to a folder that nobody can read. Sets module, home, as_user.
+# HOME go to a folder that user can read. Sets module, home, as_user.
 daemon_home() {
   module="$1" out="$2"
   mkdir -p "$out"
