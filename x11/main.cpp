@@ -3,8 +3,6 @@
 // its size, runs the once-a-second tick and ends cleanly on SIGTERM.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,7 +17,9 @@
 #include "animation/animation_tick.h"
 #include "animation/figure.h"
 #include "animation/random_source.h"
-#include "x11/module_options.h"
+#include "linux_shell/end_signals.h"
+#include "linux_shell/saver_options.h"
+#include "linux_shell/tick_schedule.h"
 #include "x11/x_line_surface.h"
 #include "x11/x_pixel_window.h"
 
@@ -28,6 +28,24 @@ RandomSource randomSource;
 Figure figureTable[1];
 
 namespace {
+
+const char kUsage[] =
+    "usage: tolvenra [-root | -window-id ID] [-display NAME] [-red N] [-green N] [-blue N]\n"
+    "                [-help]\n"
+    "\n"
+    "String art: once a second a black figure and a coloured figure of growing\n"
+    "radius, nothing erased. Draws into the window named by $XSCREENSAVER_WINDOW,\n"
+    "the window ID, the root window with -root, or a window of its own that a\n"
+    "key or a click closes.\n"
+    "\n"
+    "  -root                       draw on the root window (or $XSCREENSAVER_WINDOW)\n"
+    "  -window-id ID               draw into window ID (decimal or 0x hex)\n"
+    "  -display NAME               the X display (default $DISPLAY)\n"
+    "  -red N, -green N, -blue N   0..255: once any is given, every coloured\n"
+    "                              figure is drawn halfway to that colour\n"
+    "                              (components not given are 0)\n"
+    "  -help                       print this and exit\n";
+
 
 constexpr unsigned kOwnWidth = 800;
 constexpr unsigned kOwnHeight = 600;
@@ -44,35 +62,13 @@ struct ModuleWindow {
     XPixelWindow* pixels = nullptr;  // GDI's exact lines; without it, X's own
 };
 
-// Signal handlers and Xlib's error handlers take no user data, so these two
-// are file-wide: the self-pipe that turns SIGTERM into something select()
-// sees, and what the X error handler found.
-int signalPipe[2] = {-1, -1};
+// Xlib's error handlers take no user data, so what the X error handler
+// found is file-wide.
 struct {
     Window watched = 0;
     bool windowGone = false;  // our target was destroyed under us
     bool failed = false;      // any other X error
 } xErrors;
-
-void OnSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    if (write(signalPipe[1], &byte, 1) < 0) {
-        // The pipe is full, so an earlier signal is already waiting there.
-    }
-    errno = saved;
-}
-
-bool CatchEndSignals() {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        if (sigaction(sig, &action, nullptr) != 0) return false;
-    }
-    return true;
-}
 
 // Errors arrive late; a destroyed target is an end, anything else a fault.
 int OnXError(Display* display, XErrorEvent* error) {
@@ -91,12 +87,6 @@ int OnXError(Display* display, XErrorEvent* error) {
 int OnXConnectionLost(Display*) {
     std::fputs("tolvenra: lost the connection to the X server\n", stderr);
     std::exit(1);
-}
-
-std::int64_t NowMs() {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 std::string WindowName(unsigned long id) {
@@ -235,9 +225,9 @@ void OnTick(ModuleWindow& target, const TrueColourFormat& format) {
 int RunModule(ModuleWindow& target, const TrueColourFormat& format, const ModuleOptions& options) {
     Display* display = target.display;
     const int xFd = ConnectionNumber(display);
-    const int maxFd = xFd > signalPipe[0] ? xFd : signalPipe[0];
-    std::int64_t next = NowMs() + options.intervalMs;
-    std::uint32_t ticks = 0;
+    const int endFd = EndSignalFd();
+    const int maxFd = xFd > endFd ? xFd : endFd;
+    TickSchedule schedule(MonotonicMs(), options.intervalMs, options.tickLimit);
     for (;;) {
         while (XPending(display) > 0) {
             XEvent event;
@@ -247,27 +237,23 @@ int RunModule(ModuleWindow& target, const TrueColourFormat& format, const Module
         if (target.quit || xErrors.windowGone) return 0;
         if (xErrors.failed) return 1;
 
-        const bool ticking = options.tickLimit == 0 || ticks < options.tickLimit;
-        timeval timeout = {};
-        if (ticking) {
-            const std::int64_t now = NowMs();
-            if (now >= next) {
-                OnTick(target, format);
-                ++ticks;
-                next += options.intervalMs;
-                if (next <= now) next = now + options.intervalMs;
-                continue;
-            }
-            timeout.tv_sec = static_cast<time_t>((next - now) / 1000);
-            timeout.tv_usec = static_cast<suseconds_t>((next - now) % 1000 * 1000);
+        const std::int64_t now = MonotonicMs();
+        if (schedule.Due(now)) {
+            OnTick(target, format);
+            schedule.Ticked(now);
+            continue;
         }
+        const std::int64_t wait = schedule.WaitMs(now);
+        timeval timeout = {};
+        timeout.tv_sec = static_cast<time_t>(wait / 1000);
+        timeout.tv_usec = static_cast<suseconds_t>(wait % 1000 * 1000);
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(xFd, &readable);
-        FD_SET(signalPipe[0], &readable);
+        FD_SET(endFd, &readable);
         const int ready =
-            select(maxFd + 1, &readable, nullptr, nullptr, ticking ? &timeout : nullptr);
-        if (ready > 0 && FD_ISSET(signalPipe[0], &readable)) return 0;
+            select(maxFd + 1, &readable, nullptr, nullptr, wait >= 0 ? &timeout : nullptr);
+        if (ready > 0 && FD_ISSET(endFd, &readable)) return 0;
         if (ready < 0 && errno != EINTR) {
             std::perror("tolvenra: select");
             return 1;
@@ -290,11 +276,11 @@ int main(int argc, char** argv) {
     environment.intervalMs = std::getenv("TOLVENRA_TICK_MS");
     ModuleOptions options;
     std::string error;
-    if (!ParseModuleOptions(argc, argv, environment, options, error)) {
+    if (!ParseModuleOptions(LinuxShell::X11, argc, argv, environment, options, error)) {
         return Fail(error + "\n(tolvenra -help lists the options)");
     }
     if (options.help) {
-        std::fputs(kModuleUsage, stdout);
+        std::fputs(kUsage, stdout);
         return 0;
     }
     // Before the display is opened, so that a SIGTERM that comes early
@@ -338,9 +324,8 @@ int main(int argc, char** argv) {
         target.pixels = &pixelWindow;
     }
 
-    const std::uint32_t seed =
-        options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
-    StartAnimation(animationState, randomSource, attributes.width, attributes.height, seed);
+    StartAnimation(animationState, randomSource, attributes.width, attributes.height,
+                   AnimationSeed(options));
     animationState.preference =
         MakePenPreference(options.colourGiven, options.red, options.green, options.blue);
     XFlush(target.display);

@@ -1,26 +1,10 @@
-#include "x11/module_options.h"
+#include "linux_shell/saver_options.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-const char kModuleUsage[] =
-    "usage: tolvenra [-root | -window-id ID] [-display NAME] [-red N] [-green N] [-blue N]\n"
-    "                [-help]\n"
-    "\n"
-    "String art: once a second a black figure and a coloured figure of growing\n"
-    "radius, nothing erased. Draws into the window named by $XSCREENSAVER_WINDOW,\n"
-    "the window ID, the root window with -root, or a window of its own that a\n"
-    "key or a click closes.\n"
-    "\n"
-    "  -root                       draw on the root window (or $XSCREENSAVER_WINDOW)\n"
-    "  -window-id ID               draw into window ID (decimal or 0x hex)\n"
-    "  -display NAME               the X display (default $DISPLAY)\n"
-    "  -red N, -green N, -blue N   0..255: once any is given, every coloured\n"
-    "                              figure is drawn halfway to that colour\n"
-    "                              (components not given are 0)\n"
-    "  -help                       print this and exit\n";
+#include <ctime>
 
 namespace {
 
@@ -88,8 +72,10 @@ bool ParseHidden(const char* variable, const char* value, unsigned long long low
 
 }  // namespace
 
-bool ParseModuleOptions(int argc, const char* const* argv, const ModuleEnvironment& environment,
-                        ModuleOptions& options, std::string& error) {
+bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
+                        const ModuleEnvironment& environment, ModuleOptions& options,
+                        std::string& error) {
+    const bool x11 = shell == LinuxShell::X11;
     options = ModuleOptions{};
     bool root = false;
     bool idGiven = false;
@@ -100,9 +86,9 @@ bool ParseModuleOptions(int argc, const char* const* argv, const ModuleEnvironme
             error = "unexpected argument " + Quoted(argv[i]);
             return false;
         }
-        if (std::strcmp(name, "root") == 0) {
+        if (x11 && std::strcmp(name, "root") == 0) {
             root = true;
-        } else if (std::strcmp(name, "window-id") == 0) {
+        } else if (x11 && std::strcmp(name, "window-id") == 0) {
             if (value == nullptr) {
                 error = "-window-id needs a window id";
                 return false;
@@ -113,7 +99,7 @@ bool ParseModuleOptions(int argc, const char* const* argv, const ModuleEnvironme
             }
             idGiven = true;
             ++i;
-        } else if (std::strcmp(name, "display") == 0) {
+        } else if (x11 && std::strcmp(name, "display") == 0) {
             if (value == nullptr) {
                 error = "-display needs a display name";
                 return false;
@@ -137,7 +123,7 @@ bool ParseModuleOptions(int argc, const char* const* argv, const ModuleEnvironme
 
     if (idGiven) {
         options.target = DrawTarget::GivenWindow;
-    } else if (environment.saverWindow != nullptr && environment.saverWindow[0] != '\0') {
+    } else if (x11 && environment.saverWindow != nullptr && environment.saverWindow[0] != '\0') {
         if (!ParseWindowId(environment.saverWindow, options.windowId)) {
             error = "XSCREENSAVER_WINDOW: " + Quoted(environment.saverWindow) +
                     " is not a window id";
@@ -165,4 +151,8 @@ bool ParseModuleOptions(int argc, const char* const* argv, const ModuleEnvironme
         return false;
     }
     return true;
+}
+
+std::uint32_t AnimationSeed(const ModuleOptions& options) {
+    return options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
 }

@@ -2,9 +2,15 @@
 #include <cstdint>
 #include <string>
 
-// Where the module draws. The order of precedence follows XScreenSaver's
+// The command line and the hidden test variables of the Linux shells. The
+// colour options, their errors and the test variables mean the same in
+// every shell; only the X11 module knows about windows and displays.
+enum class LinuxShell { X11, Wayland };
+
+// Where the X11 module draws. The order of precedence follows XScreenSaver's
 // modules: an explicit -window-id, then the daemon's $XSCREENSAVER_WINDOW
-// (the daemon also passes -root), then -root, else a window of our own.
+// (the daemon also passes -root), then -root, else a window of its own.
+// The Wayland client always draws on surfaces of its own.
 enum class DrawTarget { OwnWindow, GivenWindow, RootWindow };
 
 struct ModuleOptions {
@@ -26,14 +32,17 @@ struct ModuleOptions {
 // The environment the options depend on, passed in so that the parse
 // reads nothing behind the caller's back.
 struct ModuleEnvironment {
-    const char* saverWindow = nullptr;  // $XSCREENSAVER_WINDOW
+    const char* saverWindow = nullptr;  // $XSCREENSAVER_WINDOW (X11 only)
     const char* seed = nullptr;         // $TOLVENRA_SEED
     const char* ticks = nullptr;        // $TOLVENRA_TICKS
     const char* intervalMs = nullptr;   // $TOLVENRA_TICK_MS
 };
 
 // False on a bad option or value, with a one-line reason in `error`.
-bool ParseModuleOptions(int argc, const char* const* argv, const ModuleEnvironment& environment,
-                        ModuleOptions& options, std::string& error);
+// -root, -window-id and -display are unknown options outside X11.
+bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
+                        const ModuleEnvironment& environment, ModuleOptions& options,
+                        std::string& error);
 
-extern const char kModuleUsage[];
+// The seed of a run: $TOLVENRA_SEED when given, else the clock's seconds.
+std::uint32_t AnimationSeed(const ModuleOptions& options);
