@@ -118,16 +118,39 @@ box() {
 # within N LOW HIGH
 within() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
 
-# settle FILE [WINDOW]: waits until two screenshots 0.2 s apart agree (the
-# ticks are over), leaving the last in FILE.
+# shows COLOUR FILE: the picture has a pixel of COLOUR ("r,g,b").
+shows() { colours "$2" | grep -q "^$1 "; }
+
+# drawn FILE: something is drawn, the picture is not one colour all over.
+drawn() { [ "$(colours "$1" | wc -l)" -gt 1 ]; }
+
+# latest_tick FILE: the last of the known seed's first twelve ticks whose
+# colour shows (0 for none).
+latest_tick() {
+  local i seen latest=0
+  seen=$(colours "$1")
+  for i in "${!known_colours[@]}"; do
+    grep -q "^${known_colours[$i]} " <<<"$seen" && latest=$((i + 1))
+  done
+  echo "$latest"
+}
+
+# settle FILE [WINDOW [READY...]]: waits (up to 20 s) until two screenshots
+# 0.2 s apart agree and the command READY FILE holds for the last, leaving
+# it in FILE. Two equal pictures alone do not mean the ticks are over: the
+# module may not have drawn yet. READY is "drawn" unless given; the tests
+# give the last tick's colour ("shows COLOUR") where they know it.
 settle() {
-  local previous="$scratch/settle.png"
-  shot "$previous" "${2:-root}"
-  for _ in $(seq 50); do
+  local file="$1" window="${2:-root}" previous="$scratch/settle.png" deadline
+  shift $(($# < 2 ? $# : 2))
+  [ $# -gt 0 ] || set -- drawn
+  deadline=$((SECONDS + 20))
+  shot "$previous" "$window"
+  while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.2
-    shot "$1" "${2:-root}"
-    [ "$(compare -metric AE "$previous" "$1" null: 2>&1)" = 0 ] && return 0
-    cp "$1" "$previous"
+    shot "$file" "$window"
+    [ "$(compare -metric AE "$previous" "$file" null: 2>&1)" = 0 ] && "$@" "$file" && return 0
+    cp "$file" "$previous"
   done
   return 1
 }

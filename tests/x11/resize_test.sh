@@ -23,21 +23,28 @@ TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=200 "$module" -wind
 pid=$!
 started+=($pid)
 
-# Tick 2 is the first to show: its colour on the black the module painted.
-tick2="${known_colours[1]}"
-for _ in $(seq 100); do
+# The picture before the resize is read with the module stopped, so that
+# however long the screenshot takes no tick comes between it and the
+# resize, and ticks are left for after it. Tick 2 is the first to show.
+before=0
+for _ in $(seq 200); do
+  kill -STOP "$pid"
   shot "$out/before.png" "$window"
-  colours "$out/before.png" | grep -q "^$tick2 " && break
+  before=$(latest_tick "$out/before.png")
+  [ "$before" -ge 2 ] && break
+  kill -CONT "$pid"
   sleep 0.05
 done
 xdotool windowsize --sync "$window" 800 600
+kill -CONT "$pid"
 read -r bw bh bx by <<<"$(box "$out/before.png")"
 check "before: the module painted the white window black" \
   '! colours "$out/before.png" | grep -q "^255,255,255 "'
-check "before: tick 2 drawn, centred on (100, 75) ($bw x $bh + $bx + $by)" \
-  'colours "$out/before.png" | grep -q "^$tick2 " && centred $bw $bh $bx $by 100 75'
+check "before: tick $before drawn, with ticks to come, centred on (100, 75) ($bw x $bh + $bx + $by)" \
+  'within "$before" 2 11 && centred $bw $bh $bx $by 100 75'
 
-settle "$out/after.png" "$window" || echo "   the picture did not settle"
+settle "$out/after.png" "$window" shows "${known_colours[11]}" ||
+  echo "   the picture did not settle on tick 12"
 read -r bw bh bx by <<<"$(box "$out/after.png" white)"
 echo "   after: everything drawn lies in ${bw}x${bh}+${bx}+${by}"
 check "after: centred on (400, 300)" 'centred $bw $bh $bx $by 400 300'
@@ -46,8 +53,8 @@ check "after: centred on (400, 300)" 'centred $bw $bh $bx $by 400 300'
 check "after: the black figure has radius 300, half the new height" \
   'within $bw 598 601 && within $bh 598 600'
 after=$(colours "$out/after.png" | awk '$1 != "0,0,0" && $1 != "255,255,255" { print $1 }' | sort)
-later=$(printf '%s\n' "${known_colours[@]:2}" | sort)
-check "after: only colours of ticks 3..12 (the animation went on)" \
+later=$(printf '%s\n' "${known_colours[@]:before}" | sort)
+check "after: only colours of ticks $((before + 1))..12 (the animation went on)" \
   '[ -n "$after" ] && [ -z "$(comm -23 <(echo "$after") <(echo "$later"))" ]'
 stop "$pid"
 check "ends with 0 on SIGTERM (got $stop_status)" '[ "$stop_status" = 0 ]'
