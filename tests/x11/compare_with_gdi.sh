@@ -47,13 +47,19 @@ source "$here/lib.sh"
 "$here/../../tools/wine-harness" --prefix "$prefix" --screen "${width}x${height}x24" -- \
   "$here/compare_with_gdi.sh" --inside-wine "$exe" "$width" "$height" "$out" "$@" || exit 2
 
+# has_colours_of REFERENCE FILE: every colour of REFERENCE is in FILE.
+has_colours_of() {
+  [ -z "$(comm -23 <(colours "$1" | awk '{ print $1 }' | sort) <(colours "$2" | awk '{ print $1 }' | sort))" ]
+}
+
 start_xvfb "${width}x${height}x24"
 for ticks in "$@"; do
   TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=$ticks TOLVENRA_TICK_MS=10 "$module" -root &
   pid=$!
   started+=($pid)
-  sleep 0.5
-  settle "$out/x11-$ticks.png" || { echo "the module's picture did not settle"; exit 2; }
+  # Settled once it has GDI's colours: the last tick's is among them.
+  settle "$out/x11-$ticks.png" root has_colours_of "$out/gdi-$ticks.png" ||
+    echo "the module's picture did not settle with GDI's colours"
   kill -TERM "$pid"
   wait "$pid"
   differ=$(compare -metric AE "$out/gdi-$ticks.png" "$out/x11-$ticks.png" "$out/diff-$ticks.png" 2>&1)

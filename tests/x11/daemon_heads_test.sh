@@ -20,8 +20,8 @@ start_xvfb 640x480x24
 "$module" -root &
 pid=$!
 started+=($pid)
-sleep 0.3
-settle "$out/alone-640x480.png" || { echo "the module's picture did not settle"; exit 2; }
+settle "$out/alone-640x480.png" root shows "${known_colours[11]}" ||
+  { echo "the module's picture did not settle"; exit 2; }
 kill -TERM "$pid"
 wait "$pid"
 
@@ -60,7 +60,13 @@ done
 check "the daemon started one module per head (${#pids[@]})" \
   '[ "${#pids[@]}" = 2 ] && [ "${windows[0]}" != "${windows[1]}" ] && running "${pids[0]}" && running "${pids[1]}"'
 
-settle "$out/heads.png" || echo "the heads' picture did not settle"
+# Both modules past their last tick: its colour in each head.
+both_heads_done() {
+  convert "$1" -crop "${heads[0]}+0+0" +repage "$scratch/head-0.png" &&
+    convert "$1" -crop "${heads[1]}+${heads[0]%x*}+0" +repage "$scratch/head-1.png" &&
+    shows "${known_colours[11]}" "$scratch/head-0.png" && shows "${known_colours[11]}" "$scratch/head-1.png"
+}
+settle "$out/heads.png" root both_heads_done || echo "the heads' picture did not settle"
 x=0
 for i in 0 1; do
   size=${heads[$i]} w=${heads[$i]%x*} h=${heads[$i]#*x}

@@ -2,7 +2,9 @@
 # The module under the real XScreenSaver daemon on a private Xvfb, with a
 # private HOME whose ~/.xscreensaver has the module as its one program:
 # activate, see the module draw the known seed's colours in the daemon's
-# window (given in $XSCREENSAVER_WINDOW), deactivate, see it stopped.
+# window (given in $XSCREENSAVER_WINDOW), deactivate, see it stopped. The
+# module stops drawing after the twelve ticks whose colours are known, so
+# however late a screenshot comes it shows only those.
 #
 # The daemon runs no modules for root, so as root the daemon runs as the
 # unprivileged user nobody (the HOME is made theirs).
@@ -21,7 +23,7 @@ daemon_home "$module" "$out" "$arguments"
 start_xvfb 800x600x24
 log="$out/xscreensaver.log"
 "${as_user[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
-  TOLVENRA_SEED="$known_seed" xscreensaver -no-splash -verbose >"$log" 2>&1 &
+  TOLVENRA_SEED="$known_seed" TOLVENRA_TICKS=12 xscreensaver -no-splash -verbose >"$log" 2>&1 &
 daemon=$!
 started+=($daemon)
 command_() { xscreensaver-command "$@" >>"$out/command.log" 2>&1; }
@@ -77,9 +79,13 @@ for _ in $(seq 200); do
   sleep 0.01
 done
 check "the module is stopped on deactivation" '! running "$module_pid"'
-sleep 0.3
-shot "$out/inactive.png"
-check "the screen is back, without the module's colours" '[ "$(lit "$out/inactive.png")" = 0 ]'
+back=""
+for _ in $(seq 100); do
+  shot "$out/inactive.png"
+  [ "$(lit "$out/inactive.png")" = 0 ] && { back=yes; break; }
+  sleep 0.1
+done
+check "the screen is back, without the module's colours" '[ -n "$back" ]'
 check "the daemon reports no fault of the module" \
   '! grep -E "pid $module_pid.*(crashed|signal|exited|status)" "$log"'
 

@@ -18,18 +18,22 @@ mkdir -p "$out"
 source "$(dirname "$0")/lib.sh"
 export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20
 
-# expected_colours R G B: the visible colours of the twelve ticks, with the
+# mix COLOUR [R G B]: COLOUR with the preference (R,G,B) mixed in when given.
+mix() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  if [ $# -eq 4 ]; then
+    echo "$(((r + $2) / 2)),$(((g + $3) / 2)),$(((b + $4) / 2))"
+  else
+    echo "$r,$g,$b"
+  fi
+}
+
+# expected_colours [R G B]: the visible colours of the twelve ticks, with the
 # preference (R,G,B) mixed in when given.
 expected_colours() {
   local i
-  for i in 1 3 4 5 6 7 8 9 10 11; do
-    IFS=, read -r r g b <<<"${known_colours[$i]}"
-    if [ $# -eq 3 ]; then
-      echo "$(((r + $1) / 2)),$(((g + $2) / 2)),$(((b + $3) / 2))"
-    else
-      echo "$r,$g,$b"
-    fi
-  done | sort
+  for i in 1 3 4 5 6 7 8 9 10 11; do mix "${known_colours[$i]}" "$@"; done | sort
 }
 seen_colours() { colours "$1" | awk '$1 != "0,0,0" { print $1 }' | sort; }
 
@@ -45,16 +49,22 @@ picture() {
   check "$name: as wide as the last figure, radius 165" 'within $bw 329 333 && within $bh 328 332'
 }
 
-# run_module NAME FILE WINDOW_TO_SHOOT COMMAND...: twelve ticks, then the
-# picture; the module must still be running and end on SIGTERM with 0.
+# What a picture must show before it counts as the run's: tick 12's colour
+# (with the preference mixed in when given), or for one tick nothing at all.
+last_tick() { echo "shows $(mix "${known_colours[11]}" "$@")"; }
+black() { [ "$(lit "$1")" = 0 ]; }
+
+# run_module NAME FILE WINDOW_TO_SHOOT READY COMMAND...: twelve ticks, then
+# the picture once READY holds for it (the window is used again, so its old
+# picture must not pass for the new one); the module must still be running
+# and end on SIGTERM with 0.
 run_module() {
-  local name="$1" file="$2" target="$3" pid
-  shift 3
+  local name="$1" file="$2" target="$3" ready="$4" pid
+  shift 4
   "$@" &
   pid=$!
   started+=($pid)
-  sleep 0.4
-  settle "$file" "$target" || echo "   $name: the picture did not settle"
+  settle "$file" "$target" $ready || echo "   $name: the picture did not settle"
   stop "$pid"
   check "$name: still running after its ticks, ends with 0 on SIGTERM (got $stop_status)" \
     '[ "$stop_status" = 0 ]'
@@ -85,7 +95,7 @@ test_window 800x600
 # Red at 255, blue at 77, green left at its default: the dialog writes
 # "-red 255 -blue 77", and the module gets no -green.
 args=(${slider_arg[red]/\%/255} ${slider_arg[blue]/\%/77})
-run_module "sliders ${args[*]}" "$out/sliders.png" "$window" \
+run_module "sliders ${args[*]}" "$out/sliders.png" "$window" "$(last_tick 255 0 77)" \
   "$module" -window-id "$window" "${args[@]}"
 check "sliders ${args[*]}: every colour halfway to (255, 0, 77)" \
   '[ "$(seen_colours "$out/sliders.png")" = "$(expected_colours 255 0 77)" ]'
@@ -93,26 +103,26 @@ check "sliders ${args[*]}: every colour halfway to (255, 0, 77)" \
 # The daemon's way, on the same window: -root (as the daemon writes it) and
 # the window in the environment. The module starts the window black, so
 # none of the colours above are left.
-run_module "XSCREENSAVER_WINDOW" "$out/environment.png" "$window" \
+run_module "XSCREENSAVER_WINDOW" "$out/environment.png" "$window" "$(last_tick)" \
   env XSCREENSAVER_WINDOW="$window" "$module" --root
 picture "XSCREENSAVER_WINDOW" "$out/environment.png"
 
 # One tick: the black figure on black, and ten points on the centre joined
 # by 45 lines of length 0, which leave out their only pixel.
-TOLVENRA_TICKS=1 run_module "one tick" "$out/one-tick.png" "$window" \
+TOLVENRA_TICKS=1 run_module "one tick" "$out/one-tick.png" "$window" black \
   "$module" -window-id "$window"
 check "one tick: nothing shows ($(lit "$out/one-tick.png") pixels lit)" \
   '[ "$(lit "$out/one-tick.png")" = 0 ]'
 
 # The settings dialog's preview: -root and --window-id, where the id wins
 # (over an environment that names another window, too).
-run_module "-window-id" "$out/window-id.png" "$window" \
+run_module "-window-id" "$out/window-id.png" "$window" "$(last_tick)" \
   env XSCREENSAVER_WINDOW=0x1fffff0 "$module" -root --window-id "$window"
 picture "-window-id" "$out/window-id.png"
 
 # The root window of a server that starts it white: covered in black first.
 start_xvfb 800x600x24 -wr
-run_module "-root" "$out/root.png" root "$module" -root
+run_module "-root" "$out/root.png" root "$(last_tick)" "$module" -root
 picture "-root" "$out/root.png"
 
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }

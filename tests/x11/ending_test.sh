@@ -61,7 +61,10 @@ sleep 0.05
 stop "$pid"
 check "SIGTERM 50 ms after the start ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
 
-# The demo window, and the time of its first visible tick.
+# The demo window, and the time of its first visible tick. A screenshot
+# first: a cold first one may take seconds, and then tick 2 would be seen late
+# and a tick that came too soon would pass for one on time.
+shot "$scratch/warm.png"
 start=$(date +%s%N)
 TOLVENRA_SEED=$known_seed "$module" &
 pid=$!

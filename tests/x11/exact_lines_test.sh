@@ -17,8 +17,7 @@ picture() {
   TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=10 "$module" -root &
   pid=$!
   started+=($pid)
-  sleep 0.3
-  settle "$out/$name.png" || echo "   the $name picture did not settle"
+  settle "$out/$name.png" root shows "${known_colours[11]}" || echo "   the $name picture did not settle"
   stop "$pid"
   check "$name: ends with 0 on SIGTERM (got $stop_status)" '[ "$stop_status" = 0 ]'
 }
