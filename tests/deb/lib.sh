@@ -15,8 +15,7 @@ need() {
 
 # package_facts KIND: what a package of tools/make-deb -p KIND is expected
 # to be: $package, its program's path in it ($program_path), its manual
-# page ($page, in section 6) and the folder of the sources it ships
-# ($folder).
+# page ($page, in man6) and the folder of the sources it ships ($folder).
 package_facts() {
   case "$1" in
     xscreensaver)
