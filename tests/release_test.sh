@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The release zip holds both savers in their folders, both installers, the
 # README, the licence and a SHA-256 list that matches them; the installers
-# and the module's Debian package lie beside it (tests/deb/ checks what the
-# package holds, tests/msi/ what the installers do). The release is left in
-# OUTPUT_DIR for the installer tests.
+# and the Debian packages of the XScreenSaver module and the Wayland client
+# lie beside it, with a SHA-256 list of the zip, the installers and the
+# packages (tests/deb/ checks what the packages hold, tests/msi/ what the
+# installers do). The release is left in OUTPUT_DIR for the installer tests.
 #   release_test.sh SOURCE_DIR OUTPUT_DIR
 set -eu
 root="$1" out="$2"
@@ -46,17 +47,28 @@ for pair in x64:64-bit:x64 x86:32-bit:Intel; do
     { echo "$msi carries another saver than $folder/Tolvenra.scr"; exit 1; }
   echo "$msi: $(stat -c %s "$out/$msi") bytes, carries $folder/Tolvenra.scr as $found"
 done
-deb="$out/tolvenra-xscreensaver_${v}_$(dpkg --print-architecture).deb"
+arch="$(dpkg --print-architecture)"
+debs=("tolvenra-xscreensaver_${v}_$arch.deb" "tolvenra-wayland_${v}_$arch.deb")
+# Beside the zip: the release's files and one list of all of them.
+beside=$(cd "$out" && find . -mindepth 1 -maxdepth 1 ! -name "Tolvenra-$v" -printf '%P\n' | sort)
+expected=$(printf '%s\n' "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "${debs[@]}" SHA256SUMS | sort)
+[ "$beside" = "$expected" ] || { echo "beside the zip:"; echo "$beside"; exit 1; }
+listed=$(awk '{ print $2 }' "$out/SHA256SUMS" | sort)
+[ "$listed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] ||
+  { echo "the release's SHA256SUMS lists other than the zip, the installers and the packages:"; cat "$out/SHA256SUMS"; exit 1; }
+(cd "$out" && sha256sum --quiet -c SHA256SUMS) || { echo "the release's SHA256SUMS does not match its files"; exit 1; }
 # The release again from the same builds, a second later, under another
 # umask: the same bytes (the builds' own sameness is reproducible_build's).
 start=$(date +%s)
 while [ "$(date +%s)" = "$start" ]; do sleep 0.05; done
 (umask 077 && TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$work/again") >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
-for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "$(basename "$deb")"; do
+for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "${debs[@]}" SHA256SUMS; do
   cmp "$out/$made" "$work/again/$made" || { echo "$made came out different the second time"; exit 1; }
 done
-[ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: tolvenra-xscreensaver\nVersion: %s' "$v")" ] ||
-  { echo "no package of version $v beside the zip:"; ls "$out"; exit 1; }
+for deb in "${debs[@]}"; do
+  [ "$(dpkg-deb -f "$out/$deb" Package Version)" = "$(printf 'Package: %s\nVersion: %s' "${deb%%_*}" "$v")" ] ||
+    { echo "$deb is not package ${deb%%_*} of version $v:"; dpkg-deb -f "$out/$deb"; exit 1; }
+done
 echo "release zip: $(stat -c %s "$zip") bytes"
-echo "module package: $(stat -c %s "$deb") bytes"
+for deb in "${debs[@]}"; do echo "$deb: $(stat -c %s "$out/$deb") bytes"; done

@@ -10,7 +10,7 @@ source "$root/tests/x11/lib.sh"
 source "$root/tests/deb/lib.sh"
 need xscreensaver xscreensaver
 need xmllint libxml2-utils
-build_package "$module"
+build_package xscreensaver "$module"
 # At their defaults the sliders add nothing, so the line is the command's.
 arguments="$(xmllint --xpath 'string(/screensaver/command/@arg)' \
   "$unpacked/usr/share/xscreensaver/config/tolvenra.xml")"

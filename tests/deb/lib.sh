@@ -13,11 +13,26 @@ need() {
   exit 1
 }
 
-# build_package MODULE: the package made from MODULE by tools/make-deb, in
-# $deb; its files unpacked (never installed) under $unpacked.
+# package_facts KIND: what a package of tools/make-deb -p KIND is expected
+# to be: $package, its program's path in it ($program_path), its manual
+# page ($page, in man6) and the folder of the sources it ships ($folder).
+package_facts() {
+  case "$1" in
+    xscreensaver)
+      package=tolvenra-xscreensaver program_path=usr/libexec/xscreensaver/tolvenra page=tolvenra.6 folder=x11 ;;
+    wayland)
+      package=tolvenra-wayland program_path=usr/bin/tolvenra-wayland page=tolvenra-wayland.6 folder=wayland ;;
+    *) echo "no package kind $1"; exit 1 ;;
+  esac
+}
+
+# build_package KIND PROGRAM: the package tools/make-deb -p KIND makes from
+# PROGRAM, in $deb; its files unpacked (never installed) under $unpacked;
+# package_facts KIND set.
 build_package() {
   need dpkg-shlibdeps dpkg-dev
-  "$root/tools/make-deb" "$scratch/package" "$1" >"$scratch/make-deb.log" 2>&1 ||
+  package_facts "$1"
+  "$root/tools/make-deb" -p "$1" "$scratch/package" "$2" >"$scratch/make-deb.log" 2>&1 ||
     { echo "tools/make-deb failed:"; cat "$scratch/make-deb.log"; exit 1; }
   deb="$(tail -n1 "$scratch/make-deb.log")"
   [ -f "$deb" ] || { echo "tools/make-deb made no package:"; cat "$scratch/make-deb.log"; exit 1; }

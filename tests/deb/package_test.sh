@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package of the module: its control fields, its files with
-# their modes and owners, a stripped module whose every library is in
-# Depends, the shipped texts the same as the sources, and lintian.
-#   package_test.sh SOURCE_DIR MODULE
+# A Debian package of tools/make-deb, the XScreenSaver module's or the
+# Wayland client's: its control fields, its files with their modes and
+# owners, a stripped program whose every library is in Depends, the shipped
+# texts the same as the sources, and lintian.
+#   package_test.sh SOURCE_DIR xscreensaver|wayland PROGRAM
 set -u
-root="$1" module="$2"
+root="$1" kind="$2" module="$3"
 source "$root/tests/x11/lib.sh"
 source "$root/tests/deb/lib.sh"
 need lintian lintian
 need readelf binutils
-build_package "$module"
+build_package "$kind" "$module"
 version="$(release_version)"
 arch="$(dpkg --print-architecture)"
 echo "   $deb"
@@ -17,23 +18,27 @@ dpkg-deb -I "$deb" control | sed 's/^/   /'
 
 field() { dpkg-deb -f "$deb" "$1"; }
 check "the file is named for the package, the release's version and the architecture" \
-  '[ "$(basename "$deb")" = "tolvenra-xscreensaver_${version}_${arch}.deb" ]'
-check "Package: tolvenra-xscreensaver" '[ "$(field Package)" = tolvenra-xscreensaver ]'
+  '[ "$(basename "$deb")" = "${package}_${version}_${arch}.deb" ]'
+check "Package: $package" '[ "$(field Package)" = "$package" ]'
 check "Version: the Windows release's, $version" '[ "$(field Version)" = "$version" ]'
 check "Architecture: $arch" '[ "$(field Architecture)" = "$arch" ]'
 check "Section x11, Priority optional" \
   '[ "$(field Section) $(field Priority)" = "x11 optional" ]'
 check "a Maintainer with an address" '[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]]'
-check "XScreenSaver recommended and enhanced" \
-  '[ "$(field Recommends)" = xscreensaver ] && [ "$(field Enhances)" = xscreensaver ]'
+# The daemon that starts the program is recommended; XScreenSaver's
+# modules also enhance it.
+declare -A recommends=([xscreensaver]=xscreensaver [wayland]=swayidle)
+declare -A enhances=([xscreensaver]=xscreensaver [wayland]="")
+check "Recommends: ${recommends[$kind]}; Enhances: ${enhances[$kind]:-none}" \
+  '[ "$(field Recommends)" = "${recommends[$kind]}" ] && [ "$(field Enhances)" = "${enhances[$kind]}" ]'
 check "a one-line summary and a long description" \
   '[ -n "$(field Description | head -n1)" ] && [ "$(field Description | wc -l)" -ge 3 ]'
 
-# Every library the module loads comes from a package in Depends, with a
+# Every library the program loads comes from a package in Depends, with a
 # version where the package names one (dpkg-shlibdeps' doing).
 depends="$(field Depends)"
 echo "   Depends: $depends"
-binary="$unpacked/usr/libexec/xscreensaver/tolvenra"
+binary="$unpacked/$program_path"
 for library in $(readelf -d "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
   path="$(ldd "$binary" | awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3; exit }')"
   # dpkg knows the path it unpacked, which /usr-merged systems move.
@@ -46,15 +51,16 @@ for library in $(readelf -d "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
   check "$library (from ${owner:-no package}) is in Depends" \
     '[ -n "$owner" ] && [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]]'
 done
-check "Depends names libc6 and libx11-6" \
-  '[[ "$depends" == *"libc6 (>= "* && "$depends" == *"libx11-6"* ]]'
+declare -A display_library=([xscreensaver]=libx11-6 [wayland]=libwayland-client0)
+check "Depends names libc6 and ${display_library[$kind]}" \
+  '[[ "$depends" == *"libc6 (>= "* && "$depends" == *"${display_library[$kind]}"* ]]'
 files_kib=$(find "$unpacked" -type f -printf '%s\n' | awk '{ n += int(($1 + 1023) / 1024) } END { print n }')
 check "Installed-Size $(field Installed-Size) KiB: the files' $files_kib KiB and their folders" \
   'within "$(field Installed-Size)" "$files_kib" "$((files_kib + 20))"'
 
 # The files: exactly these, owned by root, with these modes.
-listing="$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | LC_ALL=C sort -k3)"
-expected="$(LC_ALL=C sort -k3 <<'EOF'
+declare -A expected_files
+expected_files[xscreensaver]='
 drwxr-xr-x root/root ./
 drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/libexec/
@@ -70,58 +76,73 @@ drwxr-xr-x root/root ./usr/share/man/man6/
 -rw-r--r-- root/root ./usr/share/man/man6/tolvenra.6.gz
 drwxr-xr-x root/root ./usr/share/xscreensaver/
 drwxr-xr-x root/root ./usr/share/xscreensaver/config/
--rw-r--r-- root/root ./usr/share/xscreensaver/config/tolvenra.xml
-EOF
-)"
+-rw-r--r-- root/root ./usr/share/xscreensaver/config/tolvenra.xml'
+expected_files[wayland]='
+drwxr-xr-x root/root ./
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/tolvenra-wayland
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/tolvenra-wayland/
+-rw-r--r-- root/root ./usr/share/doc/tolvenra-wayland/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/tolvenra-wayland/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man6/
+-rw-r--r-- root/root ./usr/share/man/man6/tolvenra-wayland.6.gz'
+listing="$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | LC_ALL=C sort -k3)"
+expected="$(grep . <<<"${expected_files[$kind]}" | LC_ALL=C sort -k3)"
 check "the files, their modes and owners" '[ "$listing" = "$expected" ]' ||
   diff <(echo "$expected") <(echo "$listing")
 check "the md5sums match the files" \
   '(cd "$unpacked" && dpkg-deb -I "$deb" md5sums | md5sum --quiet -c -)'
 
-# The module: this build's program, for this architecture, stripped.
+# The program: this build's, for this architecture, stripped.
 machine() { readelf -h "$1" | sed -n 's/^ *Machine: *//p'; }
-check "the module is a program for the machine's own $arch ($(machine "$binary"))" \
+check "the program is one for the machine's own $arch ($(machine "$binary"))" \
   '[ "$(machine "$binary")" = "$(machine "$(readlink -f /bin/sh)")" ] &&
    readelf -h "$binary" | grep -qE "Type: +(DYN|EXEC)"'
-check "the module is stripped (no symbol table, no .comment)" \
+check "the program is stripped (no symbol table, no .comment)" \
   '! readelf -S "$binary" | grep -qE "\.symtab|\.comment|\.debug"'
-check "the module is this build's, less its symbols" \
+check "the program is this build's, less its symbols" \
   '[ "$(objcopy -O binary -j .text "$binary" /dev/stdout | md5sum)" = "$(objcopy -O binary -j .text "$module" /dev/stdout | md5sum)" ]'
-check "the module runs: -help exits 0" '"$binary" -help >/dev/null'
+check "the program runs: -help exits 0" '"$binary" -help >/dev/null'
 
 # The texts: the sources' own, compressed without name or time.
-check "the settings file is x11/tolvenra.xml" \
-  'cmp -s "$unpacked/usr/share/xscreensaver/config/tolvenra.xml" "$root/x11/tolvenra.xml"'
-check "the manual page is x11/tolvenra.6" \
-  'cmp -s <(zcat "$unpacked/usr/share/man/man6/tolvenra.6.gz") "$root/x11/tolvenra.6"'
-check "the copyright is x11/package/copyright" \
-  'cmp -s "$unpacked/usr/share/doc/tolvenra-xscreensaver/copyright" "$root/x11/package/copyright"'
+if [ "$kind" = xscreensaver ]; then
+  check "the settings file is x11/tolvenra.xml" \
+    'cmp -s "$unpacked/usr/share/xscreensaver/config/tolvenra.xml" "$root/x11/tolvenra.xml"'
+fi
+check "the manual page is $folder/$page" \
+  'cmp -s <(zcat "$unpacked/usr/share/man/man6/$page.gz") "$root/$folder/$page"'
+# Every package carries the one copyright file.
+copyright="$unpacked/usr/share/doc/$package/copyright"
+check "the copyright is x11/package/copyright" 'cmp -s "$copyright" "$root/x11/package/copyright"'
 # The licence: Expat for every file, the holder the version record's, the
 # text LICENSE's (less its copyright line).
-copyright="$unpacked/usr/share/doc/tolvenra-xscreensaver/copyright"
 holder="$(sed -n 's/^ *VALUE "LegalCopyright", "(C) \(.*\)"$/\1/p' "$root/resources/tolvenra.rc")"
 check "every file is under the Expat licence, copyright $holder" \
   'grep -Pzq "\nFiles: \\*\nCopyright: $holder\nLicense: Expat\n" "$copyright"'
 check "LICENSE is (C) $holder" '[ "$(head -n1 "$root/LICENSE")" = "Copyright (C) $holder" ]'
 expat_text() { awk 'on { sub(/^ /, ""); sub(/^\.$/, ""); print } prev == "" && $0 == "License: Expat" { on = 1 } { prev = $0 }' "$1"; }
 check "the Expat text is LICENSE's" 'cmp -s <(expat_text "$copyright") <(tail -n +3 "$root/LICENSE")'
-for gz in usr/share/man/man6/tolvenra.6.gz usr/share/doc/tolvenra-xscreensaver/changelog.gz; do
+for gz in "usr/share/man/man6/$page.gz" "usr/share/doc/$package/changelog.gz"; do
   # gzip's header: flags at byte 3, the time in bytes 4 to 7.
   header="$(od -An -tx1 -j3 -N5 "$unpacked/$gz" | tr -d ' ')"
   check "$gz carries no file name or time (header $header)" '[ "$header" = 0000000000 ]'
 done
-changelog="$(zcat "$unpacked/usr/share/doc/tolvenra-xscreensaver/changelog.gz")"
+changelog="$(zcat "$unpacked/usr/share/doc/$package/changelog.gz")"
 check "the changelog's entry is for version $version" \
-  '[[ "$(head -n1 <<<"$changelog")" == "tolvenra-xscreensaver ($version) "* ]]'
+  '[[ "$(head -n1 <<<"$changelog")" == "$package ($version) "* ]]'
 check "the changelog parses, and names the maintainer" \
   '[ "$(dpkg-parsechangelog -l- -SMaintainer <<<"$changelog")" = "$(field Maintainer)" ]'
 
-# lintian: no errors. Its whole output goes to the log.
+# lintian: no errors and no warnings. Its whole output goes to the log.
 lintian --tag-display-limit 0 -I -E --pedantic "$deb" >"$scratch/lintian.txt" 2>"$scratch/lintian.err"
 status=$?
 echo "   lintian (status $status):"
 sed 's/^/   /' "$scratch/lintian.txt"
 check "lintian ran (status $status)" '[ "$status" = 0 ] || [ "$status" = 2 ]' ||
   cat "$scratch/lintian.err"
-check "lintian reports no errors" '! grep -q "^E: " "$scratch/lintian.txt"'
+check "lintian reports no errors and no warnings" '! grep -qE "^[EW]: " "$scratch/lintian.txt"'
 finish

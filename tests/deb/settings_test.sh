@@ -12,7 +12,7 @@ source "$root/tests/x11/lib.sh"
 source "$root/tests/deb/lib.sh"
 need xmllint libxml2-utils
 need xscreensaver xscreensaver
-build_package "$module"
+build_package xscreensaver "$module"
 dtd="$root/tests/deb/xscreensaver-settings.dtd"
 xml="$unpacked/usr/share/xscreensaver/config/tolvenra.xml"
 binary="$unpacked/usr/libexec/xscreensaver/tolvenra"
