@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,24 @@ const char kUsage[] =
     "                              figure is drawn halfway to that colour\n"
     "                              (components not given are 0)\n"
     "  -help                       print this and exit\n";
+
+// libwayland prints its own complaints (an unset XDG_RUNTIME_DIR, say) on
+// stderr; the client keeps the last one for its own one-line message.
+char libwaylandSaid[256] = "";
+
+void OnLibwaylandLog(const char* format, va_list arguments) {
+    std::vsnprintf(libwaylandSaid, sizeof libwaylandSaid, format, arguments);
+    std::size_t length = std::strlen(libwaylandSaid);
+    while (length > 0 && (libwaylandSaid[length - 1] == '\n' || libwaylandSaid[length - 1] == '.')) {
+        libwaylandSaid[--length] = '\0';
+    }
+    // "error: " says nothing our own line does not.
+    constexpr char kPrefix[] = "error: ";
+    if (std::strncmp(libwaylandSaid, kPrefix, sizeof kPrefix - 1) == 0) {
+        std::memmove(libwaylandSaid, libwaylandSaid + sizeof kPrefix - 1,
+                     length - (sizeof kPrefix - 1) + 1);
+    }
+}
 
 // 4 has damage_buffer, which takes the changed box in the buffer's pixels.
 constexpr std::uint32_t kCompositorVersion = 4;
@@ -186,8 +205,8 @@ int FailToConnect() {
         }
         name = "WAYLAND_SOCKET";
     }
-    return Fail(std::string("cannot connect to the Wayland compositor '") + name +
-                "': " + std::strerror(errno));
+    const std::string why = libwaylandSaid[0] != '\0' ? libwaylandSaid : std::strerror(errno);
+    return Fail(std::string("cannot connect to the Wayland compositor '") + name + "': " + why);
 }
 
 }  // namespace
@@ -212,6 +231,7 @@ int main(int argc, char** argv) {
 
     Client client;
     client.options = &options;
+    wl_log_set_handler_client(OnLibwaylandLog);
     client.display = wl_display_connect(nullptr);
     if (client.display == nullptr) return FailToConnect();
     client.registry = wl_display_get_registry(client.display);
