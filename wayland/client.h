@@ -1,0 +1,89 @@
+#pragma once
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <list>
+
+#include "animation/animation_tick.h"
+#include "animation/figure.h"
+#include "animation/random_source.h"
+#include "frame/dismissal.h"
+#include "linux_shell/saver_options.h"
+#include "linux_shell/tick_schedule.h"
+#include "wayland/buffer_pair.h"
+#include "xdg-shell-client-protocol.h"
+
+struct Client;
+
+// One wl_output and the full-screen picture on it.
+struct OutputView {
+    Client* client = nullptr;
+    std::uint32_t name = 0;  // the registry's
+    wl_output* output = nullptr;
+
+    // What the output announced; its surface comes at the first done.
+    std::int32_t x = 0, y = 0;  // in the compositor's space
+    std::int32_t modeWidth = 0, modeHeight = 0;
+    std::int32_t scale = 1;
+    bool announced = false;  // a done came
+
+    wl_surface* surface = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    std::int32_t configuredWidth = 0, configuredHeight = 0;  // logical; 0: the output's
+    std::int32_t bufferScale = 0;
+
+    // The picture: drawn at the buffer's size, from its own start.
+    BufferPair pair;
+    bool drawing = false;
+    AnimationState animation;
+    RandomSource random;
+    Figure figure;
+    TickSchedule schedule;
+};
+
+struct Seat {
+    Client* client = nullptr;
+    std::uint32_t name = 0;
+    std::uint32_t version = 0;
+    wl_seat* seat = nullptr;
+    wl_pointer* pointer = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    wl_touch* touch = nullptr;
+    OutputView* pointerOn = nullptr;  // the surface the pointer is over
+};
+
+struct Client {
+    const ModuleOptions* options = nullptr;
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    xdg_wm_base* wmBase = nullptr;
+    std::list<OutputView> outputs;  // a list: listeners hold their addresses
+    std::list<Seat> seats;
+
+    bool globalsListed = false;
+    bool quit = false;          // an end: status 0
+    const char* fault = nullptr;  // why it cannot go on: status 1
+
+    // Where the pointer first entered one of our surfaces.
+    bool anchored = false;
+    ScreenPoint anchor;
+};
+
+// outputs.cpp
+void AddOutput(Client& client, std::uint32_t name, std::uint32_t version);
+void RemoveOutput(Client& client, std::uint32_t name);
+// For outputs announced before the globals were all known.
+void CreateWaitingSurfaces(Client& client);
+void DestroyOutputView(OutputView& view);
+void RunDueTicks(Client& client, std::int64_t nowMs);
+std::int64_t SoonestTickWait(const Client& client, std::int64_t nowMs);
+
+// input.cpp
+void AddSeat(Client& client, std::uint32_t name, std::uint32_t version);
+void RemoveSeat(Client& client, std::uint32_t name);
+void DestroySeat(Seat& seat);
+// Forgets an output's surface, which is going away.
+void ForgetSurface(Client& client, const OutputView& view);

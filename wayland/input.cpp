@@ -1,0 +1,211 @@
+// The seats: any key, button or touch ends the run, and so does a pointer
+// move past the threshold from where the pointer first came onto us.
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include "wayland/client.h"
+
+namespace {
+
+constexpr std::uint32_t kSeatVersion = 5;
+
+// Surface-local positions put into the compositor's space, so that a move
+// from one output onto another counts as one move.
+void PointerAt(Seat& seat, wl_fixed_t sx, wl_fixed_t sy) {
+    const OutputView* view = seat.pointerOn;
+    if (view == nullptr) return;
+    Client& client = *seat.client;
+    ScreenPoint position;
+    position.x = view->x + wl_fixed_to_int(sx);
+    position.y = view->y + wl_fixed_to_int(sy);
+    if (!client.anchored) {
+        client.anchor = position;
+        client.anchored = true;
+    } else if (MovementEndsRun(client.anchor, position, kMouseThreshold)) {
+        client.quit = true;
+    }
+}
+
+// Events on a surface destroyed meanwhile come with none.
+OutputView* ViewOf(wl_surface* surface) {
+    return surface == nullptr ? nullptr : static_cast<OutputView*>(wl_surface_get_user_data(surface));
+}
+
+// The pointer is hidden on every enter: the cursor is set per enter serial.
+void OnPointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
+                    wl_fixed_t sx, wl_fixed_t sy) {
+    Seat& seat = *static_cast<Seat*>(data);
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    seat.pointerOn = ViewOf(surface);
+    PointerAt(seat, sx, sy);
+}
+
+void OnPointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    static_cast<Seat*>(data)->pointerOn = nullptr;
+}
+
+void OnPointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t sx, wl_fixed_t sy) {
+    PointerAt(*static_cast<Seat*>(data), sx, sy);
+}
+
+void OnPointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t state) {
+    if (state == WL_POINTER_BUTTON_STATE_PRESSED) static_cast<Seat*>(data)->client->quit = true;
+}
+
+// Later versions add events we do not bind: the fields left are null.
+wl_pointer_listener MakePointerListener() {
+    wl_pointer_listener listener = {};
+    listener.enter = OnPointerEnter;
+    listener.leave = OnPointerLeave;
+    listener.motion = OnPointerMotion;
+    listener.button = OnPointerButton;
+    listener.axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {};
+    listener.frame = [](void*, wl_pointer*) {};
+    listener.axis_source = [](void*, wl_pointer*, std::uint32_t) {};
+    listener.axis_stop = [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {};
+    listener.axis_discrete = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {};
+    return listener;
+}
+
+const wl_pointer_listener kPointerListener = MakePointerListener();
+
+// We read no keymap, but the fd is ours to close.
+void OnKeymap(void*, wl_keyboard*, std::uint32_t, int fd, std::uint32_t) { close(fd); }
+
+// Keys already down when we get the focus are not a new key: only a press
+// after it counts.
+void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+
+void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
+           std::uint32_t state) {
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<Seat*>(data)->client->quit = true;
+}
+
+void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t) {}
+void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
+                                                OnKey,    OnModifiers,     OnRepeatInfo};
+
+void OnTouchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t,
+                 wl_fixed_t, wl_fixed_t) {
+    static_cast<Seat*>(data)->client->quit = true;
+}
+
+wl_touch_listener MakeTouchListener() {
+    wl_touch_listener listener = {};
+    listener.down = OnTouchDown;
+    listener.up = [](void*, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t) {};
+    listener.motion = [](void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl_fixed_t) {};
+    listener.frame = [](void*, wl_touch*) {};
+    listener.cancel = [](void*, wl_touch*) {};
+    return listener;
+}
+
+const wl_touch_listener kTouchListener = MakeTouchListener();
+
+// Release where the seat's version has it, so the compositor frees the
+// device at once.
+void DropPointer(Seat& seat) {
+    if (seat.pointer == nullptr) return;
+    if (seat.version >= WL_POINTER_RELEASE_SINCE_VERSION) {
+        wl_pointer_release(seat.pointer);
+    } else {
+        wl_pointer_destroy(seat.pointer);
+    }
+    seat.pointer = nullptr;
+    seat.pointerOn = nullptr;
+}
+
+void DropKeyboard(Seat& seat) {
+    if (seat.keyboard == nullptr) return;
+    if (seat.version >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+        wl_keyboard_release(seat.keyboard);
+    } else {
+        wl_keyboard_destroy(seat.keyboard);
+    }
+    seat.keyboard = nullptr;
+}
+
+void DropTouch(Seat& seat) {
+    if (seat.touch == nullptr) return;
+    if (seat.version >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+        wl_touch_release(seat.touch);
+    } else {
+        wl_touch_destroy(seat.touch);
+    }
+    seat.touch = nullptr;
+}
+
+// Devices come and go with the seat's capabilities.
+void OnCapabilities(void* data, wl_seat* wlSeat, std::uint32_t capabilities) {
+    Seat& seat = *static_cast<Seat*>(data);
+    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
+    if (pointer && seat.pointer == nullptr) {
+        seat.pointer = wl_seat_get_pointer(wlSeat);
+        wl_pointer_add_listener(seat.pointer, &kPointerListener, &seat);
+    } else if (!pointer) {
+        DropPointer(seat);
+    }
+    if (keyboard && seat.keyboard == nullptr) {
+        seat.keyboard = wl_seat_get_keyboard(wlSeat);
+        wl_keyboard_add_listener(seat.keyboard, &kKeyboardListener, &seat);
+    } else if (!keyboard) {
+        DropKeyboard(seat);
+    }
+    if (touch && seat.touch == nullptr) {
+        seat.touch = wl_seat_get_touch(wlSeat);
+        wl_touch_add_listener(seat.touch, &kTouchListener, &seat);
+    } else if (!touch) {
+        DropTouch(seat);
+    }
+}
+
+void OnSeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
+
+}  // namespace
+
+void AddSeat(Client& client, std::uint32_t name, std::uint32_t version) {
+    client.seats.emplace_back();
+    Seat& seat = client.seats.back();
+    seat.client = &client;
+    seat.name = name;
+    seat.version = version < kSeatVersion ? version : kSeatVersion;
+    seat.seat = static_cast<wl_seat*>(
+        wl_registry_bind(client.registry, name, &wl_seat_interface, seat.version));
+    wl_seat_add_listener(seat.seat, &kSeatListener, &seat);
+}
+
+void DestroySeat(Seat& seat) {
+    DropPointer(seat);
+    DropKeyboard(seat);
+    DropTouch(seat);
+    if (seat.version >= WL_SEAT_RELEASE_SINCE_VERSION) {
+        wl_seat_release(seat.seat);
+    } else {
+        wl_seat_destroy(seat.seat);
+    }
+}
+
+void RemoveSeat(Client& client, std::uint32_t name) {
+    for (auto seat = client.seats.begin(); seat != client.seats.end(); ++seat) {
+        if (seat->name == name) {
+            DestroySeat(*seat);
+            client.seats.erase(seat);
+            return;
+        }
+    }
+}
+
+void ForgetSurface(Client& client, const OutputView& view) {
+    for (Seat& seat : client.seats) {
+        if (seat.pointerOn == &view) seat.pointerOn = nullptr;
+    }
+}

@@ -1,0 +1,218 @@
+// tolvenra-wayland: the string-art saver as a Wayland client, full screen
+// on every output. The art is the animation core's; this file only connects,
+// runs the event loop with its once-a-tick deadline, and ends the run.
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "linux_shell/end_signals.h"
+#include "linux_shell/saver_options.h"
+#include "linux_shell/tick_schedule.h"
+#include "wayland/client.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tolvenra-wayland [-red N] [-green N] [-blue N] [-help]\n"
+    "\n"
+    "String art: once a second a black figure and a coloured figure of growing\n"
+    "radius, nothing erased. Runs full screen on every output of the Wayland\n"
+    "compositor, each with a picture of its own, until a key, a click, a touch\n"
+    "or a mouse move ends it. An idle daemon starts it, for instance\n"
+    "\n"
+    "    swayidle -w timeout 300 tolvenra-wayland\n"
+    "\n"
+    "  -red N, -green N, -blue N   0..255: once any is given, every coloured\n"
+    "                              figure is drawn halfway to that colour\n"
+    "                              (components not given are 0)\n"
+    "  -help                       print this and exit\n";
+
+// 4 has damage_buffer, which takes the changed box in the buffer's pixels.
+constexpr std::uint32_t kCompositorVersion = 4;
+
+void OnPing(void*, xdg_wm_base* wmBase, std::uint32_t serial) { xdg_wm_base_pong(wmBase, serial); }
+
+const xdg_wm_base_listener kWmBaseListener = {OnPing};
+
+void BindCompositor(Client& client, std::uint32_t name, std::uint32_t version) {
+    if (version < kCompositorVersion) return;  // reported once the globals are listed
+    client.compositor = static_cast<wl_compositor*>(
+        wl_registry_bind(client.registry, name, &wl_compositor_interface, kCompositorVersion));
+}
+
+void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+              std::uint32_t version) {
+    Client& client = *static_cast<Client*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        BindCompositor(client, name, version);
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        client.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+        client.wmBase = static_cast<xdg_wm_base*>(
+            wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(client.wmBase, &kWmBaseListener, &client);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        AddOutput(client, name, version);
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+        AddSeat(client, name, version);
+    }
+}
+
+// Outputs and seats may go; the others are the compositor's for good.
+void OnGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+    Client& client = *static_cast<Client*>(data);
+    RemoveOutput(client, name);
+    RemoveSeat(client, name);
+}
+
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+// The first globals are all in: without these three nothing can be shown.
+void OnGlobalsListed(void* data, wl_callback* callback, std::uint32_t) {
+    Client& client = *static_cast<Client*>(data);
+    wl_callback_destroy(callback);
+    client.globalsListed = true;
+    if (client.compositor == nullptr) {
+        client.fault = "the compositor has no wl_compositor of version 4 or later";
+    } else if (client.shm == nullptr) {
+        client.fault = "the compositor has no wl_shm";
+    } else if (client.wmBase == nullptr) {
+        client.fault = "the compositor has no xdg_wm_base (xdg-shell)";
+    } else {
+        CreateWaitingSurfaces(client);
+    }
+}
+
+const wl_callback_listener kGlobalsListedListener = {OnGlobalsListed};
+
+int LostConnection(Client& client) {
+    const int error = wl_display_get_error(client.display);
+    if (error == EPROTO) {
+        const wl_interface* interface = nullptr;
+        std::uint32_t id = 0;
+        const std::uint32_t code = wl_display_get_protocol_error(client.display, &interface, &id);
+        std::fprintf(stderr,
+                     "tolvenra-wayland: lost the connection to the Wayland compositor "
+                     "(protocol error %u on %s@%u)\n",
+                     code, interface != nullptr ? interface->name : "?", id);
+    } else {
+        std::fprintf(stderr, "tolvenra-wayland: lost the connection to the Wayland compositor (%s)\n",
+                     std::strerror(error != 0 ? error : errno));
+    }
+    return 1;
+}
+
+// What has come is handled and the ticks due are drawn before we sleep;
+// then one poll, on the socket and the end signals, until the soonest tick.
+// Reading goes through prepare_read, so no event is read and left waiting.
+int RunClient(Client& client) {
+    wl_display* display = client.display;
+    const int displayFd = wl_display_get_fd(display);
+    const int endFd = EndSignalFd();
+    for (;;) {
+        if (wl_display_dispatch_pending(display) < 0) return LostConnection(client);
+        if (client.quit) return 0;
+        if (client.fault != nullptr) {
+            std::fprintf(stderr, "tolvenra-wayland: %s\n", client.fault);
+            return 1;
+        }
+        RunDueTicks(client, MonotonicMs());
+        if (wl_display_prepare_read(display) != 0) continue;  // more came meanwhile
+
+        short socketEvents = POLLIN;
+        if (wl_display_flush(display) < 0) {
+            if (errno != EAGAIN) {
+                wl_display_cancel_read(display);
+                return LostConnection(client);
+            }
+            socketEvents |= POLLOUT;  // the rest once the socket takes it
+        }
+        const std::int64_t wait = SoonestTickWait(client, MonotonicMs());
+        pollfd fds[2] = {{displayFd, socketEvents, 0}, {endFd, POLLIN, 0}};
+        const int ready = poll(fds, 2, static_cast<int>(wait));
+        if (ready < 0) {
+            wl_display_cancel_read(display);
+            if (errno == EINTR) continue;
+            std::perror("tolvenra-wayland: poll");
+            return 1;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            wl_display_cancel_read(display);
+            return 0;
+        }
+        if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+            if (wl_display_read_events(display) < 0) return LostConnection(client);
+        } else {
+            wl_display_cancel_read(display);
+        }
+    }
+}
+
+// Leaves the compositor nothing of ours, as a clean end should.
+void Disconnect(Client& client) {
+    for (OutputView& view : client.outputs) DestroyOutputView(view);
+    client.outputs.clear();
+    for (Seat& seat : client.seats) DestroySeat(seat);
+    client.seats.clear();
+    if (client.wmBase != nullptr) xdg_wm_base_destroy(client.wmBase);
+    if (client.shm != nullptr) wl_shm_destroy(client.shm);
+    if (client.compositor != nullptr) wl_compositor_destroy(client.compositor);
+    wl_registry_destroy(client.registry);
+    wl_display_flush(client.display);
+    wl_display_disconnect(client.display);
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tolvenra-wayland: %s\n", message.c_str());
+    return 1;
+}
+
+int FailToConnect() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        if (std::getenv("WAYLAND_SOCKET") == nullptr) {
+            return Fail("no Wayland compositor: WAYLAND_DISPLAY is not set");
+        }
+        name = "WAYLAND_SOCKET";
+    }
+    return Fail(std::string("cannot connect to the Wayland compositor '") + name +
+                "': " + std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ModuleEnvironment environment;
+    environment.seed = std::getenv("TOLVENRA_SEED");
+    environment.ticks = std::getenv("TOLVENRA_TICKS");
+    environment.intervalMs = std::getenv("TOLVENRA_TICK_MS");
+    ModuleOptions options;
+    std::string error;
+    if (!ParseModuleOptions(LinuxShell::Wayland, argc, argv, environment, options, error)) {
+        return Fail(error + "\n(tolvenra-wayland -help lists the options)");
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Before connecting, so that a SIGTERM that comes early still ends the
+    // run with 0.
+    if (!CatchEndSignals()) return Fail("cannot set up the signal handlers");
+
+    Client client;
+    client.options = &options;
+    client.display = wl_display_connect(nullptr);
+    if (client.display == nullptr) return FailToConnect();
+    client.registry = wl_display_get_registry(client.display);
+    wl_registry_add_listener(client.registry, &kRegistryListener, &client);
+    wl_callback_add_listener(wl_display_sync(client.display), &kGlobalsListedListener, &client);
+
+    const int status = RunClient(client);
+    if (status == 0) Disconnect(client);
+    return status;
+}

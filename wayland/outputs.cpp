@@ -1,0 +1,226 @@
+// The outputs: one full-screen toplevel each, with a picture of its own.
+#include <wayland-client.h>
+
+#include "wayland/client.h"
+
+namespace {
+
+constexpr std::uint32_t kOutputVersion = 3;  // scale and done; release
+
+void StartPicture(OutputView& view, std::int32_t width, std::int32_t height);
+
+// Until the first configure, the size the compositor will give us.
+void LogicalSize(const OutputView& view, std::int32_t& width, std::int32_t& height) {
+    width = view.configuredWidth;
+    height = view.configuredHeight;
+    // 0 x 0 leaves the size to us: the whole output.
+    if (width <= 0 || height <= 0) {
+        width = view.modeWidth / view.scale;
+        height = view.modeHeight / view.scale;
+    }
+}
+
+// A new size or scale starts the picture again; otherwise the commit only
+// applies the acknowledged state.
+void ApplyConfigure(OutputView& view) {
+    std::int32_t width = 0, height = 0;
+    LogicalSize(view, width, height);
+    if (width <= 0 || height <= 0) {
+        wl_surface_commit(view.surface);
+        return;
+    }
+    if (view.bufferScale != view.scale || view.pair.width != width * view.scale ||
+        view.pair.height != height * view.scale) {
+        StartPicture(view, width, height);
+        return;
+    }
+    wl_surface_commit(view.surface);
+}
+
+void OnSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    ApplyConfigure(*static_cast<OutputView*>(data));
+}
+
+const xdg_surface_listener kSurfaceListener = {OnSurfaceConfigure};
+
+void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                         wl_array*) {
+    OutputView& view = *static_cast<OutputView*>(data);
+    view.configuredWidth = width;
+    view.configuredHeight = height;
+}
+
+// The compositor asks us to go: as good as a key.
+void OnToplevelClose(void* data, xdg_toplevel*) { static_cast<OutputView*>(data)->client->quit = true; }
+
+void OnToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
+void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose,
+                                                 OnToplevelBounds, OnToplevelCapabilities};
+
+// The surface, full screen on its output; drawn once configured.
+void CreateSurface(OutputView& view) {
+    Client& client = *view.client;
+    view.surface = wl_compositor_create_surface(client.compositor);
+    wl_surface_set_user_data(view.surface, &view);
+    view.xdgSurface = xdg_wm_base_get_xdg_surface(client.wmBase, view.surface);
+    xdg_surface_add_listener(view.xdgSurface, &kSurfaceListener, &view);
+    view.toplevel = xdg_surface_get_toplevel(view.xdgSurface);
+    xdg_toplevel_add_listener(view.toplevel, &kToplevelListener, &view);
+    xdg_toplevel_set_app_id(view.toplevel, "tolvenra");
+    xdg_toplevel_set_title(view.toplevel, "Tolvenra");
+    xdg_toplevel_set_fullscreen(view.toplevel, view.output);
+    wl_surface_commit(view.surface);
+}
+
+// The compositor may skip blending what lies under us.
+void SetOpaque(OutputView& view, std::int32_t width, std::int32_t height) {
+    wl_region* region = wl_compositor_create_region(view.client->compositor);
+    wl_region_add(region, 0, 0, width, height);
+    wl_surface_set_opaque_region(view.surface, region);
+    wl_region_destroy(region);
+}
+
+// New buffers, black and damaged whole, and the core started at their
+// size: the picture a run at this size shows, from its first tick.
+void StartPicture(OutputView& view, std::int32_t width, std::int32_t height) {
+    Client& client = *view.client;
+    DestroyBufferPair(view.pair);
+    view.drawing = false;
+    const std::int32_t scale = view.scale;
+    if (!CreateBufferPair(view.pair, client.shm, width * scale, height * scale)) {
+        client.fault = "cannot make the picture's shared-memory buffers";
+        return;
+    }
+    view.bufferScale = scale;
+    wl_surface_set_buffer_scale(view.surface, scale);
+    SetOpaque(view, width, height);
+    wl_surface_attach(view.surface, view.pair.buffers[0].buffer, 0, 0);
+    wl_surface_damage_buffer(view.surface, 0, 0, view.pair.width, view.pair.height);
+    wl_surface_commit(view.surface);
+    MarkShown(view.pair, 0, PixelBox{});
+
+    const ModuleOptions& options = *client.options;
+    StartAnimation(view.animation, view.random, view.pair.width, view.pair.height,
+                   AnimationSeed(options));
+    view.animation.preference =
+        MakePenPreference(options.colourGiven, options.red, options.green, options.blue);
+    view.figure = Figure{};
+    view.schedule = TickSchedule(MonotonicMs(), options.intervalMs, options.tickLimit);
+    view.drawing = true;
+}
+
+// One tick into a buffer the compositor does not hold, and only the box it
+// changed damaged.
+void TickOutput(OutputView& view, std::int64_t nowMs) {
+    const int index = TakeFreeBuffer(view.pair);
+    if (index < 0) return;  // due still: it comes with the next release
+    PixelLineSurface surface = SurfaceOf(view.pair, index);
+    RunAnimationTick(view.animation, view.figure, view.random, surface);
+    view.schedule.Ticked(nowMs);
+    const PixelBox changed = ChangedBox(surface);
+    if (changed.Empty()) return;
+    wl_surface_attach(view.surface, view.pair.buffers[index].buffer, 0, 0);
+    wl_surface_damage_buffer(view.surface, changed.left, changed.top,
+                             changed.right - changed.left + 1, changed.bottom - changed.top + 1);
+    wl_surface_commit(view.surface);
+    MarkShown(view.pair, index, changed);
+}
+
+void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                std::int32_t, std::int32_t, const char*, const char*, std::int32_t) {
+    OutputView& view = *static_cast<OutputView*>(data);
+    view.x = x;
+    view.y = y;
+}
+
+void OnMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+            std::int32_t) {
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+    OutputView& view = *static_cast<OutputView*>(data);
+    view.modeWidth = width;
+    view.modeHeight = height;
+}
+
+void OnScale(void* data, wl_output*, std::int32_t factor) {
+    static_cast<OutputView*>(data)->scale = factor > 0 ? factor : 1;
+}
+
+// The output's state is complete: its surface comes now, and a new scale
+// on a drawn surface starts its picture again.
+void OnDone(void* data, wl_output*) {
+    OutputView& view = *static_cast<OutputView*>(data);
+    view.announced = true;
+    if (view.surface == nullptr) {
+        if (view.client->globalsListed) CreateSurface(view);
+    } else if (view.drawing && view.scale != view.bufferScale) {
+        ApplyConfigure(view);
+    }
+}
+
+void OnName(void*, wl_output*, const char*) {}
+void OnDescription(void*, wl_output*, const char*) {}
+
+const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnDone, OnScale, OnName,
+                                            OnDescription};
+
+}  // namespace
+
+void AddOutput(Client& client, std::uint32_t name, std::uint32_t version) {
+    client.outputs.emplace_back();
+    OutputView& view = client.outputs.back();
+    view.client = &client;
+    view.name = name;
+    const std::uint32_t bound = version < kOutputVersion ? version : kOutputVersion;
+    view.output = static_cast<wl_output*>(
+        wl_registry_bind(client.registry, name, &wl_output_interface, bound));
+    wl_output_add_listener(view.output, &kOutputListener, &view);
+}
+
+void CreateWaitingSurfaces(Client& client) {
+    for (OutputView& view : client.outputs) {
+        if (view.announced && view.surface == nullptr) CreateSurface(view);
+    }
+}
+
+void DestroyOutputView(OutputView& view) {
+    ForgetSurface(*view.client, view);
+    DestroyBufferPair(view.pair);
+    if (view.toplevel != nullptr) xdg_toplevel_destroy(view.toplevel);
+    if (view.xdgSurface != nullptr) xdg_surface_destroy(view.xdgSurface);
+    if (view.surface != nullptr) wl_surface_destroy(view.surface);
+    if (wl_output_get_version(view.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+        wl_output_release(view.output);
+    } else {
+        wl_output_destroy(view.output);
+    }
+}
+
+void RemoveOutput(Client& client, std::uint32_t name) {
+    for (auto view = client.outputs.begin(); view != client.outputs.end(); ++view) {
+        if (view->name == name) {
+            DestroyOutputView(*view);
+            client.outputs.erase(view);
+            return;
+        }
+    }
+}
+
+void RunDueTicks(Client& client, std::int64_t nowMs) {
+    for (OutputView& view : client.outputs) {
+        if (view.drawing && view.schedule.Due(nowMs)) TickOutput(view, nowMs);
+    }
+}
+
+// A picture whose buffers are both held waits for a release, not the clock.
+std::int64_t SoonestTickWait(const Client& client, std::int64_t nowMs) {
+    std::int64_t wait = -1;
+    for (const OutputView& view : client.outputs) {
+        if (view.drawing && HasFreeBuffer(view.pair)) {
+            wait = SoonerWait(wait, view.schedule.WaitMs(nowMs));
+        }
+    }
+    return wait;
+}
