@@ -22,7 +22,7 @@ need() {
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
   done
 }
-need sway swaymsg grim python3 convert compare
+need sway swaymsg grim perl convert compare
 
 # until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or
 # SECONDS have passed.
@@ -112,18 +112,10 @@ start_nested_sway() {
 }
 
 # output_names: the outputs sway has, one a line.
-output_names() {
-  swaymsg -t get_outputs -r | python3 -c 'import json, sys
-for o in json.load(sys.stdin): print(o["name"])'
-}
+output_names() { output_modes | cut -d' ' -f1; }
 
 # output_modes: "NAME WxH X Y SCALE" for each output, in its mode's pixels.
-output_modes() {
-  swaymsg -t get_outputs -r | python3 -c 'import json, sys
-for o in json.load(sys.stdin):
-    m, r = o["current_mode"], o["rect"]
-    print(o["name"], "%dx%d" % (m["width"], m["height"]), r["x"], r["y"], "%g" % o["scale"])'
-}
+output_modes() { swaymsg -t get_outputs -r | perl "$here/sway-state.pl" outputs; }
 
 # size_output NAME WxH X Y [SCALE]: sets the output's mode and place and
 # waits until sway shows them.
@@ -185,7 +177,7 @@ start_client() {
 }
 
 # views: "OUTPUT APP_ID FULLSCREEN_MODE WxH" for each view sway has.
-views() { swaymsg -t get_tree -r | python3 "$here/views.py"; }
+views() { swaymsg -t get_tree -r | perl "$here/sway-state.pl" views; }
 
 # full_screen_on OUTPUT...: true when the client has a full-screen view on
 # each OUTPUT, as large as the output, and no other view.
@@ -195,7 +187,7 @@ full_screen_on() {
     read -r _ size _ _ rest < <(output_modes | grep "^$name ")
     # The view's size is logical: the mode divided by the scale.
     local scale="${rest:-1}" w="${size%x*}" h="${size#*x}"
-    want+="$name tolvenra 1 $((w / ${scale%.*}))x$((h / ${scale%.*}))"$'\n'
+    want+="$name tolvenra 1 $((w / scale))x$((h / scale))"$'\n'
   done
   [ "$(views | sort)" = "$(printf '%s' "$want" | sort)" ]
 }

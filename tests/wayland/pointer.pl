@@ -30,4 +30,4 @@ for my $action (@ARGV) {
     }
     $vnc->send_pointer_event($mask, $x, $y);
 }
-usleep(200_000);
+usleep(50_000);

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # A real idle daemon starts it: swayidle -w timeout 2 CLIENT on the headless
 # sway. Nothing at one second; after the timeout a full-screen view of the
-# output's size, app_id tolvenra; a key ends it with 0 and swayidle goes on.
+# output's size, app_id tolvenra; a key (wtype) ends it and swayidle goes
+# on. wayvnc is there for its keyboard: with none in the seat, the client
+# gets a keyboard only when wtype's comes, after its key went down.
 #   swayidle_test.sh CLIENT
 set -u
 client="$1"
 source "$(dirname "$0")/lib.sh"
-need swayidle wtype
+need swayidle wayvnc wtype
 
 start_sway
 size_output HEADLESS-1 800x600 0 0
+start_vnc HEADLESS-1
 begin=$(date +%s%N)
 swayidle -w timeout 2 "$client" >"$scratch/swayidle.log" 2>&1 &
 swayidle_pid=$!
@@ -21,12 +24,17 @@ ms=$((($(date +%s%N) - begin) / 1000000))
 check "not before the 2 s timeout (at $ms ms)" '[ "$ms" -ge 1950 ]'
 # The client, as swayidle's child (or its shell's).
 find_client() {
-  client_pid=$(pgrep -P "$swayidle_pid" -x tolvenra-wayland ||
-    pgrep -P "$(pgrep -P "$swayidle_pid" | head -n1)" -x tolvenra-wayland)
-  [ -n "$client_pid" ]
+  local parent
+  for parent in "$swayidle_pid" $(pgrep -P "$swayidle_pid"); do
+    client_pid=$(pgrep -P "$parent" -f -x -- "$client" | head -n1)
+    [ -n "$client_pid" ] && return 0
+  done
+  return 1
 }
 check "started by swayidle" 'until_ 5 find_client'
 wtype -k space
-check "a key ends it" 'until_ 10 eval "[ -z \"\$(views)\" ]"'
+no_views() { [ -z "$(views)" ]; }
+check "a key ends it" 'until_ 10 no_views'
 check "swayidle goes on" 'kill -0 "$swayidle_pid" 2>/dev/null'
+stop "$swayidle_pid"  # before its next timeout starts the client again
 finish
