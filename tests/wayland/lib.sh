@@ -72,7 +72,7 @@ launch_sway() {
     WLR_LIBINPUT_NO_DEVICES=1 "$@" "${as_nobody[@]}" sway -c "$home/config" \
     >"$scratch/$name.log" 2>&1 &
   sway_pid=$!
-  started+=($sway_pid)
+  started+=("$sway_pid")
   sway_ready() {
     kill -0 "$sway_pid" 2>/dev/null || return 0
     sway_display="$(sway_socket "$runtime")" || return 1
@@ -98,9 +98,11 @@ start_sway() {
 # and their size is their window's (the parent's configure wins).
 start_nested_sway() {
   local parent_runtime parent_display
+  # Room for the largest output, which a floating window may not outgrow.
+  local parent_config='output HEADLESS-1 resolution 3000x1500
+for_window [app_id="wlroots"] floating enable, border none'
   parent_runtime="$(private_dir tolvenra-wayland-parent)"
-  launch_sway parent "$parent_runtime" $'output HEADLESS-1 resolution 3000x1500\nfor_window [app_id="wlroots"] floating enable, border none' \
-    WLR_BACKENDS=headless
+  launch_sway parent "$parent_runtime" "$parent_config" WLR_BACKENDS=headless
   parent_display="$parent_runtime/$sway_display"
   parent_ipc="$sway_ipc"  # for unplug
   runtime="$(private_dir tolvenra-wayland)"
@@ -173,7 +175,7 @@ shows() {
 start_client() {
   "$client" "$@" >"$scratch/client.out" 2>"$scratch/client.err" &
   client_pid=$!
-  started+=($client_pid)
+  started+=("$client_pid")
 }
 
 # views: "OUTPUT APP_ID FULLSCREEN_MODE WxH" for each view sway has.
@@ -213,7 +215,7 @@ start_vnc() {
       'print IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1", LocalPort => 0)->sockport')
     wayvnc -o "$1" 127.0.0.1 "$port" >"$scratch/wayvnc-$1.log" 2>&1 &
     pid=$!
-    started+=($pid)
+    started+=("$pid")
     listening() { ! kill -0 "$pid" 2>/dev/null || perl -MIO::Socket::INET -e \
       'exit !IO::Socket::INET->new(PeerAddr => "127.0.0.1", PeerPort => $ARGV[0])' "$port"; }
     if until_ 20 listening && kill -0 "$pid" 2>/dev/null; then

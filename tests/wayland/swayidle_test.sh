@@ -16,7 +16,7 @@ start_vnc HEADLESS-1
 begin=$(date +%s%N)
 swayidle -w timeout 2 "$client" >"$scratch/swayidle.log" 2>&1 &
 swayidle_pid=$!
-started+=($swayidle_pid)
+started+=("$swayidle_pid")
 sleep 1
 check "no view at 1 s" '[ -z "$(views)" ]'
 check "a full-screen view of 800x600 after the timeout" 'until_ 20 full_screen_on HEADLESS-1'

@@ -29,7 +29,7 @@ for size in 800x600 640x480; do
     --width="$w" --height="$h" --debug --socket=wayland-tolvenra \
     --log="$scratch/weston-$size.log" >/dev/null 2>&1 &
   weston_pid=$!
-  started+=($weston_pid)
+  started+=("$weston_pid")
   export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-tolvenra
   up() { timeout 10 weston-debug scene-graph 2>/dev/null | grep -q "^Output 0 (headless)"; }
   until_ 30 up || { echo "weston did not start"; cat "$scratch/weston-$size.log"; exit 2; }
