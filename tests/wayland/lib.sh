@@ -38,14 +38,12 @@ until_() {
 as_nobody=()
 [ "$(id -u)" = 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 
-# private_dir PATTERN: a new folder sway's user owns, mode 0700.
+# private_dir PATTERN: a new folder sway's user owns, mode 0700, in $made_dir.
 private_dir() {
-  local dir
-  dir="$(mktemp -d "/tmp/$1.XXXXXX")"
-  shared_dirs+=("$dir")
-  [ "$(id -u)" = 0 ] && chown 65534:65534 "$dir"
-  chmod 700 "$dir"
-  echo "$dir"
+  made_dir="$(mktemp -d "/tmp/$1.XXXXXX")"
+  shared_dirs+=("$made_dir")
+  [ "$(id -u)" = 0 ] && chown 65534:65534 "$made_dir"
+  chmod 700 "$made_dir"
 }
 
 # sway_socket RUNTIME: the Wayland socket sway made there, when it has.
@@ -86,7 +84,8 @@ launch_sway() {
 # start_sway [CONFIG_LINES]: the headless sway the tests talk to, with one
 # output, HEADLESS-1 (1920x1080 until sized).
 start_sway() {
-  runtime="$(private_dir tolvenra-wayland)"
+  private_dir tolvenra-wayland
+  runtime="$made_dir"
   launch_sway sway "$runtime" "${1:-}" WLR_BACKENDS=headless
   export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$sway_display" SWAYSOCK="$sway_ipc"
   compositor_pid=$sway_pid
@@ -101,11 +100,13 @@ start_nested_sway() {
   # Room for the largest output, which a floating window may not outgrow.
   local parent_config='output HEADLESS-1 resolution 3000x1500
 for_window [app_id="wlroots"] floating enable, border none'
-  parent_runtime="$(private_dir tolvenra-wayland-parent)"
+  private_dir tolvenra-wayland-parent
+  parent_runtime="$made_dir"
   launch_sway parent "$parent_runtime" "$parent_config" WLR_BACKENDS=headless
   parent_display="$parent_runtime/$sway_display"
   parent_ipc="$sway_ipc"  # for unplug
-  runtime="$(private_dir tolvenra-wayland)"
+  private_dir tolvenra-wayland
+  runtime="$made_dir"
   launch_sway sway "$runtime" "${1:-}" WLR_BACKENDS=wayland WAYLAND_DISPLAY="$parent_display"
   export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$sway_display" SWAYSOCK="$sway_ipc"
   compositor_pid=$sway_pid
