@@ -30,6 +30,7 @@ struct OutputView {
     wl_surface* surface = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    bool configured = false;  // a configure was acknowledged
     std::int32_t configuredWidth = 0, configuredHeight = 0;  // logical; 0: the output's
     std::int32_t bufferScale = 0;
 

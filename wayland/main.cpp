@@ -107,9 +107,36 @@ int LostConnection(Client& client) {
     return 1;
 }
 
-// What has come is handled and the ticks due are drawn before we sleep;
-// then one poll, on the socket and the end signals, until the soonest tick.
-// Reading goes through prepare_read, so no event is read and left waiting.
+// How a wait on the socket and the end signals came out.
+enum class Wake { Events, Ended, Lost, Failed };
+
+// One poll, until the soonest tick at the latest. Reading goes through
+// prepare_read, so no event is read by us and left waiting in the socket.
+Wake WaitAndRead(Client& client, int displayFd, int endFd) {
+    wl_display* display = client.display;
+    short socketEvents = POLLIN;
+    if (wl_display_flush(display) < 0) {
+        if (errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            return Wake::Lost;
+        }
+        socketEvents |= POLLOUT;  // the rest once the socket takes it
+    }
+    const std::int64_t wait = SoonestTickWait(client, MonotonicMs());
+    pollfd fds[2] = {{displayFd, socketEvents, 0}, {endFd, POLLIN, 0}};
+    const int ready = poll(fds, 2, static_cast<int>(wait));
+    if (ready < 0 || (fds[1].revents & POLLIN) != 0 ||
+        (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) == 0) {
+        wl_display_cancel_read(display);
+        if (ready >= 0) return (fds[1].revents & POLLIN) != 0 ? Wake::Ended : Wake::Events;
+        if (errno == EINTR) return Wake::Events;
+        std::perror("tolvenra-wayland: poll");
+        return Wake::Failed;
+    }
+    return wl_display_read_events(display) < 0 ? Wake::Lost : Wake::Events;
+}
+
+// What has come is handled and the ticks due are drawn before we sleep.
 int RunClient(Client& client) {
     wl_display* display = client.display;
     const int displayFd = wl_display_get_fd(display);
@@ -123,32 +150,11 @@ int RunClient(Client& client) {
         }
         RunDueTicks(client, MonotonicMs());
         if (wl_display_prepare_read(display) != 0) continue;  // more came meanwhile
-
-        short socketEvents = POLLIN;
-        if (wl_display_flush(display) < 0) {
-            if (errno != EAGAIN) {
-                wl_display_cancel_read(display);
-                return LostConnection(client);
-            }
-            socketEvents |= POLLOUT;  // the rest once the socket takes it
-        }
-        const std::int64_t wait = SoonestTickWait(client, MonotonicMs());
-        pollfd fds[2] = {{displayFd, socketEvents, 0}, {endFd, POLLIN, 0}};
-        const int ready = poll(fds, 2, static_cast<int>(wait));
-        if (ready < 0) {
-            wl_display_cancel_read(display);
-            if (errno == EINTR) continue;
-            std::perror("tolvenra-wayland: poll");
-            return 1;
-        }
-        if ((fds[1].revents & POLLIN) != 0) {
-            wl_display_cancel_read(display);
-            return 0;
-        }
-        if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-            if (wl_display_read_events(display) < 0) return LostConnection(client);
-        } else {
-            wl_display_cancel_read(display);
+        switch (WaitAndRead(client, displayFd, endFd)) {
+        case Wake::Events: break;
+        case Wake::Ended: return 0;
+        case Wake::Lost: return LostConnection(client);
+        case Wake::Failed: return 1;
         }
     }
 }

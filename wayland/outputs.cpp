@@ -38,8 +38,10 @@ void ApplyConfigure(OutputView& view) {
 }
 
 void OnSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+    OutputView& view = *static_cast<OutputView*>(data);
     xdg_surface_ack_configure(surface, serial);
-    ApplyConfigure(*static_cast<OutputView*>(data));
+    view.configured = true;
+    ApplyConfigure(view);
 }
 
 const xdg_surface_listener kSurfaceListener = {OnSurfaceConfigure};
@@ -149,13 +151,13 @@ void OnScale(void* data, wl_output*, std::int32_t factor) {
 }
 
 // The output's state is complete: its surface comes now, and a new scale
-// on a drawn surface starts its picture again.
+// or a mode that a size-less configure waited for starts its picture.
 void OnDone(void* data, wl_output*) {
     OutputView& view = *static_cast<OutputView*>(data);
     view.announced = true;
     if (view.surface == nullptr) {
         if (view.client->globalsListed) CreateSurface(view);
-    } else if (view.drawing && view.scale != view.bufferScale) {
+    } else if (view.configured && (!view.drawing || view.scale != view.bufferScale)) {
         ApplyConfigure(view);
     }
 }
