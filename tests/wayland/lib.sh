@@ -1,0 +1,246 @@
+# Shared by the Wayland test scripts (sourced): a headless sway of our own,
+# run as the user nobody (sway refuses root) in a private XDG_RUNTIME_DIR,
+# with WAYLAND_DISPLAY and SWAYSOCK exported for the clients we run as root;
+# outputs added and sized through swaymsg, screenshots per output with grim,
+# keys with wtype and the pointer through wayvnc. The checks, the scratch
+# dir and the ending of what we start by pid come from the X11 tests' lib.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../x11/lib.sh"
+
+# Folders sway's user reads; removed on exit.
+shared_dirs=()
+wayland_cleanup() {
+  x11_cleanup
+  [ ${#shared_dirs[@]} -eq 0 ] || rm -rf "${shared_dirs[@]}"
+}
+trap wayland_cleanup EXIT
+
+# need TOOL...: exits 77 (skipped) when a tool is missing.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+need sway swaymsg grim perl convert compare
+
+# until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or
+# SECONDS have passed.
+until_() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  shift
+  while ! "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+as_nobody=()
+[ "$(id -u)" = 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+
+# private_dir PATTERN: a new folder sway's user owns, mode 0700, in $made_dir.
+private_dir() {
+  made_dir="$(mktemp -d "/tmp/$1.XXXXXX")"
+  shared_dirs+=("$made_dir")
+  [ "$(id -u)" = 0 ] && chown 65534:65534 "$made_dir"
+  chmod 700 "$made_dir"
+}
+
+# sway_socket RUNTIME: the Wayland socket sway made there, when it has.
+sway_socket() {
+  local socket
+  for socket in "$1"/wayland-*; do
+    [ -S "$socket" ] && { basename "$socket"; return 0; }
+  done
+  return 1
+}
+
+# launch_sway NAME RUNTIME CONFIG_LINES [ENV...]: a sway as nobody on
+# RUNTIME with a config of CONFIG_LINES (one a line); its pid in
+# $sway_pid, its sockets in $sway_display and $sway_ipc.
+launch_sway() {
+  local name="$1" runtime="$2" lines="$3" home
+  shift 3
+  home="$(mktemp -d "/tmp/tolvenra-sway-home.XXXXXX")"
+  shared_dirs+=("$home")
+  chmod 755 "$home"
+  printf 'xwayland disable\n%s\n' "$lines" >"$home/config"
+  chmod 644 "$home/config"
+  env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime" WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 "$@" "${as_nobody[@]}" sway -c "$home/config" \
+    >"$scratch/$name.log" 2>&1 &
+  sway_pid=$!
+  started+=("$sway_pid")
+  sway_ready() {
+    kill -0 "$sway_pid" 2>/dev/null || return 0
+    sway_display="$(sway_socket "$runtime")" || return 1
+    sway_ipc="$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n1)"
+    [ -n "$sway_ipc" ] && SWAYSOCK="$sway_ipc" swaymsg -t get_version >/dev/null 2>&1
+  }
+  until_ 30 sway_ready && kill -0 "$sway_pid" 2>/dev/null ||
+    { echo "sway ($name) did not start"; cat "$scratch/$name.log"; exit 2; }
+}
+
+# start_sway [CONFIG_LINES]: the headless sway the tests talk to, with one
+# output, HEADLESS-1 (1920x1080 until sized).
+start_sway() {
+  private_dir tolvenra-wayland
+  runtime="$made_dir"
+  launch_sway sway "$runtime" "${1:-}" WLR_BACKENDS=headless
+  export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$sway_display" SWAYSOCK="$sway_ipc"
+  compositor_pid=$sway_pid
+}
+
+# start_nested_sway [CONFIG_LINES]: a sway whose outputs are windows on a
+# headless sway of its own; such an output goes away when its window is
+# closed (unplug), which a headless output cannot. The outputs are WL-N,
+# and their size is their window's (the parent's configure wins).
+start_nested_sway() {
+  local parent_runtime parent_display
+  # Room for the largest output, which a floating window may not outgrow.
+  local parent_config='output HEADLESS-1 resolution 3000x1500
+for_window [app_id="wlroots"] floating enable, border none'
+  private_dir tolvenra-wayland-parent
+  parent_runtime="$made_dir"
+  launch_sway parent "$parent_runtime" "$parent_config" WLR_BACKENDS=headless
+  parent_display="$parent_runtime/$sway_display"
+  parent_ipc="$sway_ipc"  # for unplug
+  private_dir tolvenra-wayland
+  runtime="$made_dir"
+  launch_sway sway "$runtime" "${1:-}" WLR_BACKENDS=wayland WAYLAND_DISPLAY="$parent_display"
+  export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$sway_display" SWAYSOCK="$sway_ipc"
+  compositor_pid=$sway_pid
+  # unplug OUTPUT: closes OUTPUT's window on the parent.
+  unplug() { SWAYSOCK="$parent_ipc" swaymsg "[title=\" - $1\$\"] kill" >/dev/null; }
+}
+
+# output_names: the outputs sway has, one a line.
+output_names() { output_modes | cut -d' ' -f1; }
+
+# output_modes: "NAME WxH X Y SCALE" for each output, in its mode's pixels.
+output_modes() { swaymsg -t get_outputs -r | perl "$here/sway-state.pl" outputs; }
+
+# size_output NAME WxH X Y [SCALE]: sets the output's mode and place and
+# waits until sway shows them.
+size_output() {
+  local want="$1 $2 $3 $4 ${5:-1}"
+  if [ -n "${parent_ipc:-}" ]; then
+    SWAYSOCK="$parent_ipc" swaymsg "[title=\" - $1\$\"] resize set ${2%x*} ${2#*x}" >/dev/null
+    swaymsg output "$1" position "$3" "$4" scale "${5:-1}" >/dev/null
+  else
+    swaymsg output "$1" resolution "$2" position "$3" "$4" scale "${5:-1}" >/dev/null
+  fi
+  sized() { output_modes | grep -qx "$want"; }
+  until_ 10 sized || { echo "output $1 did not become $2 at $3,$4 scale ${5:-1}"; output_modes; exit 2; }
+}
+
+# add_output WxH X Y [SCALE]: a new output, sized; its name in $output. A
+# headless output is configured before it exists (the backend numbers them
+# on from the highest), so it comes with that size.
+add_output() {
+  local before last
+  before="$(output_names)"
+  if [ -z "${parent_ipc:-}" ]; then
+    last=$(echo "$before" | sed -n 's/^HEADLESS-//p' | sort -n | tail -n1)
+    swaymsg output "HEADLESS-$((last + 1))" resolution "$1" position "$2" "$3" \
+      scale "${4:-1}" >/dev/null
+  fi
+  swaymsg create_output >/dev/null
+  appeared() { output="$(output_names | grep -vxF "$before" | head -n1)"; [ -n "$output" ]; }
+  until_ 10 appeared || { echo "no new output appeared"; exit 2; }
+  size_output "$output" "$@"
+}
+
+# grab OUTPUT FILE [-c]: a screenshot of OUTPUT in its buffer's pixels
+# (with the cursor when -c).
+grab() { grim ${3:+"$3"} -o "$1" "$2" 2>/dev/null; }
+
+# shows OUTPUT REFERENCE [SECONDS]: waits (20 s unless given) until the
+# screenshot of OUTPUT equals the picture REFERENCE pixel for pixel; the
+# pixels that differ in the last one in $differ, the shot in
+# $scratch/OUTPUT.png.
+shows() {
+  local shot="$scratch/$1.png"
+  differ=""
+  equal_now() {
+    grab "$1" "$shot" || { differ="no screenshot"; return 1; }
+    differ=$(compare -metric AE "$shot" "$2" null: 2>&1)
+    [ "$differ" = 0 ]
+  }
+  until_ "${3:-20}" equal_now "$1" "$2"
+}
+
+# The client, given by each test as its first argument.
+# start_client [ARGS...]: runs it with the environment it has; its pid in
+# $client_pid, its stdout and stderr in $scratch/client.out and .err.
+start_client() {
+  "$client" "$@" >"$scratch/client.out" 2>"$scratch/client.err" &
+  client_pid=$!
+  started+=("$client_pid")
+}
+
+# views: "OUTPUT APP_ID FULLSCREEN_MODE WxH" for each view sway has.
+views() { swaymsg -t get_tree -r | perl "$here/sway-state.pl" views; }
+
+# full_screen_on OUTPUT...: true when the client has a full-screen view on
+# each OUTPUT, as large as the output, and no other view.
+full_screen_on() {
+  local want="" name size rest
+  for name in "$@"; do
+    read -r _ size _ _ rest < <(output_modes | grep "^$name ")
+    # The view's size is logical: the mode divided by the scale.
+    local scale="${rest:-1}" w="${size%x*}" h="${size#*x}"
+    want+="$name tolvenra 1 $((w / scale))x$((h / scale))"$'\n'
+  done
+  [ "$(views | sort)" = "$(printf '%s' "$want" | sort)" ]
+}
+
+# ended PID SECONDS: waits up to SECONDS for PID to end; its status in
+# $ended_status ("running" if it did not).
+ended() {
+  ended_status=running
+  gone_now() { ! kill -0 "$1" 2>/dev/null; }
+  until_ "$2" gone_now "$1" || return 1
+  wait "$1"
+  ended_status=$?
+}
+
+# start_vnc OUTPUT: a wayvnc on OUTPUT, the pointer's way onto it; its port
+# in vnc_port[OUTPUT]. The port is one the kernel just gave out; if another
+# program takes it first, wayvnc ends and we try again.
+declare -A vnc_port
+start_vnc() {
+  local attempt port pid
+  for attempt in 1 2 3 4 5; do
+    port=$(perl -MIO::Socket::INET -e \
+      'print IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1", LocalPort => 0)->sockport')
+    wayvnc -o "$1" 127.0.0.1 "$port" >"$scratch/wayvnc-$1.log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+    listening() { ! kill -0 "$pid" 2>/dev/null || perl -MIO::Socket::INET -e \
+      'exit !IO::Socket::INET->new(PeerAddr => "127.0.0.1", PeerPort => $ARGV[0])' "$port"; }
+    if until_ 20 listening && kill -0 "$pid" 2>/dev/null; then
+      vnc_port[$1]=$port
+      return 0
+    fi
+  done
+  echo "wayvnc did not start on $1"
+  cat "$scratch/wayvnc-$1.log"
+  exit 2
+}
+
+# pointer OUTPUT ACTION...: pointer moves ("X,Y" in OUTPUT's pixels) and
+# buttons ("press=1", "release=1") on OUTPUT; see pointer.pl.
+pointer() {
+  local name="$1"
+  shift
+  perl "$here/pointer.pl" "${vnc_port[$name]}" "$@"
+}
+
+# cursor_hidden OUTPUT X Y: true when no cursor shows at X,Y on OUTPUT (on
+# a black picture there).
+cursor_hidden() {
+  grab "$1" "$scratch/cursor.png" -c || return 1
+  convert "$scratch/cursor.png" -crop "16x16+$2+$3" +repage "$scratch/cursor-spot.png"
+  [ "$(lit "$scratch/cursor-spot.png")" = 0 ]
+}
