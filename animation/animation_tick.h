@@ -31,24 +31,13 @@ std::int32_t GrowRadius(AnimationState& state, RandomSource& random);
 
 // One timer tick: the black figure of half the height, then the coloured
 // figure of the current radius on top of it, then the growth. 4 or 7 draws.
-// `afterBlackFigure()` runs between the two figures. At one size the black
-// figure sets the same pixels every tick, so a shell that keeps two
-// buffers need carry only the coloured figures' pixels from one to the
-// other: the next tick's black figure sets the rest again.
-template <class Surface, class BetweenFigures>
-void RunAnimationTick(AnimationState& state, Figure& figure, RandomSource& random,
-                      Surface& surface, BetweenFigures afterBlackFigure) {
-    figure.centreX = state.width / 2;
-    figure.centreY = state.height / 2;
-    DrawFigure(figure, kBlackPass, surface, figure.centreY, kBlackFigurePoints, random);
-    afterBlackFigure();
-    DrawFigure(figure, kColourPass, surface, state.radius, ColouredPointCount(state.radius), random,
-               state.preference);
-    GrowRadius(state, random);
-}
-
 template <class Surface>
 void RunAnimationTick(AnimationState& state, Figure& figure, RandomSource& random,
                       Surface& surface) {
-    RunAnimationTick(state, figure, random, surface, [] {});
+    figure.centreX = state.width / 2;
+    figure.centreY = state.height / 2;
+    DrawFigure(figure, kBlackPass, surface, figure.centreY, kBlackFigurePoints, random);
+    DrawFigure(figure, kColourPass, surface, state.radius, ColouredPointCount(state.radius), random,
+               state.preference);
+    GrowRadius(state, random);
 }

@@ -25,12 +25,6 @@ int CreateMemory(std::size_t bytes) {
 }
 
 void CopyBox(std::uint32_t* to, const std::uint32_t* from, std::int32_t stride, PixelBox box) {
-    if (box.left == 0 && box.right == stride - 1) {  // whole rows: one block
-        const std::size_t start = static_cast<std::size_t>(box.top) * stride;
-        const std::size_t count = static_cast<std::size_t>(box.bottom - box.top + 1) * stride;
-        std::memcpy(to + start, from + start, count * 4);
-        return;
-    }
     const std::size_t rowBytes = static_cast<std::size_t>(box.right - box.left + 1) * 4;
     for (std::int32_t y = box.top; y <= box.bottom; ++y) {
         const std::size_t start = static_cast<std::size_t>(y) * stride + box.left;
@@ -118,9 +112,9 @@ PixelLineSurface SurfaceOf(BufferPair& pair, int index) {
                             PixelLineSurface::Format::kXrgb);
 }
 
-void MarkShown(BufferPair& pair, int index, PixelBox stale) {
+void MarkShown(BufferPair& pair, int index, PixelBox changed) {
     pair.buffers[index].held = true;
     pair.shown = index;
     PictureBuffer& other = pair.buffers[1 - index];
-    other.stale = UnionOf(other.stale, stale);
+    other.stale = UnionOf(other.stale, changed);
 }

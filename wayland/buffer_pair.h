@@ -21,13 +21,13 @@ struct PictureBuffer {
     wl_buffer* buffer = nullptr;
     std::uint32_t* pixels = nullptr;
     bool held = false;  // attached, and the compositor has not released it yet
-    PixelBox stale;     // what this one must copy from the other before it is drawn into
+    PixelBox stale;     // what the other buffer has drawn since this one was current
 };
 
 // The two XRGB8888 buffers of one output's picture, in one shared-memory
 // pool. The compositor may read a buffer until it releases it, so a tick
 // draws into one it does not hold; two are enough, since the one shown last
-// is always up to date and the other only lacks the coloured boxes drawn since.
+// is always up to date and the other only lacks the boxes drawn since.
 // Must not move once created: the release events point at its buffers.
 struct BufferPair {
     std::int32_t width = 0, height = 0;
@@ -47,6 +47,6 @@ bool HasFreeBuffer(const BufferPair& pair);
 // shown; -1 when both are held.
 int TakeFreeBuffer(BufferPair& pair);
 PixelLineSurface SurfaceOf(BufferPair& pair, int index);
-// Buffer `index` was attached; the other one is to copy `stale` from it
-// before it is drawn into next.
-void MarkShown(BufferPair& pair, int index, PixelBox stale);
+// Buffer `index` was attached with `changed` drawn into it since it was
+// last up to date.
+void MarkShown(BufferPair& pair, int index, PixelBox changed);

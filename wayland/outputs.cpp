@@ -115,26 +115,20 @@ void StartPicture(OutputView& view, std::int32_t width, std::int32_t height) {
 }
 
 // One tick into a buffer the compositor does not hold, and only the box it
-// changed damaged. The other buffer needs only the coloured figure's box
-// later: the black figure it draws next sets the same pixels again.
+// changed damaged.
 void TickOutput(OutputView& view, std::int64_t nowMs) {
     const int index = TakeFreeBuffer(view.pair);
     if (index < 0) return;  // due still: it comes with the next release
     PixelLineSurface surface = SurfaceOf(view.pair, index);
-    PixelBox black;
-    RunAnimationTick(view.animation, view.figure, view.random, surface, [&] {
-        black = ChangedBox(surface);
-        surface.ResetChanged();
-    });
+    RunAnimationTick(view.animation, view.figure, view.random, surface);
     view.schedule.Ticked(nowMs);
-    const PixelBox coloured = ChangedBox(surface);
-    const PixelBox changed = UnionOf(black, coloured);
+    const PixelBox changed = ChangedBox(surface);
     if (changed.Empty()) return;
     wl_surface_attach(view.surface, view.pair.buffers[index].buffer, 0, 0);
     wl_surface_damage_buffer(view.surface, changed.left, changed.top,
                              changed.right - changed.left + 1, changed.bottom - changed.top + 1);
     wl_surface_commit(view.surface);
-    MarkShown(view.pair, index, coloured);
+    MarkShown(view.pair, index, changed);
 }
 
 void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "animation/pixel_line_surface.h"
 #include "recording_surface.h"
 
 namespace {
@@ -270,80 +269,3 @@ TEST(AnimationStart, RestartsRadiusAndSeeds) {
 }
 
 }  // namespace
-
-namespace {
-
-// The pixels of a picture and its line surface.
-struct Picture {
-    std::int32_t width, height;
-    std::vector<std::uint32_t> pixels;
-    Picture(std::int32_t w, std::int32_t h)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
-    PixelLineSurface Surface() {
-        return PixelLineSurface(pixels.data(), width, height, width, PixelLineSurface::Format::kXrgb);
-    }
-};
-
-struct Box {
-    std::int32_t left, top, right, bottom;
-};
-Box ChangedOf(const PixelLineSurface& s) {
-    return {s.changedLeft(), s.changedTop(), s.changedRight(), s.changedBottom()};
-}
-Box Union(Box a, Box b) {
-    if (a.left > a.right) return b;
-    if (b.left > b.right) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-void Copy(Picture& to, const Picture& from, Box box) {
-    for (std::int32_t y = box.top; y <= box.bottom; ++y) {
-        for (std::int32_t x = box.left; x <= box.right; ++x) {
-            to.pixels[static_cast<std::size_t>(y) * to.width + x] =
-                from.pixels[static_cast<std::size_t>(y) * from.width + x];
-        }
-    }
-}
-
-}  // namespace
-
-// A shell with two buffers draws each tick into the one the compositor let
-// go of, after copying into it only the coloured figures' boxes drawn in the
-// other since: the black figure puts the rest back. Over whole growth
-// cycles (the radius starts again several times) and any pattern of which
-// buffer is free, that is the one-buffer picture exactly.
-TEST(AnimationTick, TwoBuffersCarryingOnlyTheColouredBoxesKeepThePicture) {
-    const std::int32_t width = 160, height = 120;
-    for (const std::uint32_t pattern : {0x55555555u, 0x0F0F0F0Fu, 0x8C3A61E5u}) {
-        AnimationState oneState, twoState;
-        RandomSource oneRandom, twoRandom;
-        Figure oneFigure, twoFigure;
-        StartAnimation(oneState, oneRandom, width, height, 946684800);
-        StartAnimation(twoState, twoRandom, width, height, 946684800);
-        Picture one(width, height);
-        Picture buffers[2] = {Picture(width, height), Picture(width, height)};
-        Box stale[2] = {{0, 0, -1, -1}, {0, 0, -1, -1}};
-        int shown = 0;
-        for (int tick = 0; tick < 96; ++tick) {
-            PixelLineSurface oneSurface = one.Surface();
-            RunAnimationTick(oneState, oneFigure, oneRandom, oneSurface);
-
-            // A bit of the pattern says whether the shown buffer is still held.
-            const int index = (pattern >> (tick % 32)) & 1 ? 1 - shown : shown;
-            if (index != shown) Copy(buffers[index], buffers[shown], stale[index]);
-            stale[index] = {0, 0, -1, -1};
-            PixelLineSurface surface = buffers[index].Surface();
-            Box black = {0, 0, -1, -1};
-            RunAnimationTick(twoState, twoFigure, twoRandom, surface, [&] {
-                black = ChangedOf(surface);
-                surface.ResetChanged();
-            });
-            ASSERT_LE(black.left, black.right);  // the black figure drew
-            stale[1 - index] = Union(stale[1 - index], ChangedOf(surface));
-            shown = index;
-            ASSERT_TRUE(buffers[shown].pixels == one.pixels)
-                << "pattern " << std::hex << pattern << std::dec << ", tick " << tick + 1;
-        }
-        EXPECT_EQ(oneState.radius, twoState.radius);
-    }
-}
