@@ -153,6 +153,15 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
     return true;
 }
 
+ModuleEnvironment ReadModuleEnvironment() {
+    ModuleEnvironment environment;
+    environment.saverWindow = std::getenv("XSCREENSAVER_WINDOW");
+    environment.seed = std::getenv("TOLVENRA_SEED");
+    environment.ticks = std::getenv("TOLVENRA_TICKS");
+    environment.intervalMs = std::getenv("TOLVENRA_TICK_MS");
+    return environment;
+}
+
 std::uint32_t AnimationSeed(const ModuleOptions& options) {
     return options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
 }

@@ -38,6 +38,9 @@ struct ModuleEnvironment {
     const char* intervalMs = nullptr;   // $TOLVENRA_TICK_MS
 };
 
+// The variables above, as this process has them.
+ModuleEnvironment ReadModuleEnvironment();
+
 // False on a bad option or value, with a one-line reason in `error`.
 // -root, -window-id and -display are unknown options outside X11.
 bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,

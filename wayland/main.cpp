@@ -212,10 +212,7 @@ int FailToConnect() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ModuleEnvironment environment;
-    environment.seed = std::getenv("TOLVENRA_SEED");
-    environment.ticks = std::getenv("TOLVENRA_TICKS");
-    environment.intervalMs = std::getenv("TOLVENRA_TICK_MS");
+    const ModuleEnvironment environment = ReadModuleEnvironment();
     ModuleOptions options;
     std::string error;
     if (!ParseModuleOptions(LinuxShell::Wayland, argc, argv, environment, options, error)) {

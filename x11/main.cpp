@@ -269,11 +269,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ModuleEnvironment environment;
-    environment.saverWindow = std::getenv("XSCREENSAVER_WINDOW");
-    environment.seed = std::getenv("TOLVENRA_SEED");
-    environment.ticks = std::getenv("TOLVENRA_TICKS");
-    environment.intervalMs = std::getenv("TOLVENRA_TICK_MS");
+    const ModuleEnvironment environment = ReadModuleEnvironment();
     ModuleOptions options;
     std::string error;
     if (!ParseModuleOptions(LinuxShell::X11, argc, argv, environment, options, error)) {
