@@ -309,6 +309,12 @@ async function installed() {
     const { targetId } = await browserCdp.send('PWA.launch', { manifestId: url });
     const app = watch(await launched);
     await started(app);
+    // The browser opened this window, not Playwright, so the page's first
+    // script may have run before the paused clock reached it, its ticker on
+    // the real clock (seen on a loaded 2-core machine: no tick in a 3 s
+    // runFor). Loaded again, it starts on the test's clock.
+    await app.reload();
+    await started(app);
     const mode = () => app.evaluate(() => ['fullscreen', 'standalone', 'browser']
       .find((m) => matchMedia(`(display-mode: ${m})`).matches));
     const state = () => app.evaluate(() => ({
@@ -349,9 +355,11 @@ async function installed() {
     await app.mouse.move(700, 500);
     await app.clock.runFor(3000);
     s = await state();
+    const modeAfter = await mode();
+    const ticked = await ticks(app) - before;
     check('installed, full screen: keys, a click and a move leave nothing and close nothing',
-          !s.full && !app.isClosed() && await mode() === 'fullscreen' && await ticks(app) === before + 3,
-          JSON.stringify(s));
+          !s.full && !app.isClosed() && modeAfter === 'fullscreen' && ticked === 3,
+          JSON.stringify({ ...s, mode: modeAfter, ticked }));
     check('installed, full screen: the screen is kept awake', await held());
     check('installed: no console errors', app.errors.length === 0 && page.errors.length === 0,
           [...app.errors, ...page.errors].join('; '));

@@ -86,8 +86,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 check "the screen is back, without the module's colours" '[ -n "$back" ]'
-check "the daemon reports no fault of the module" \
-  '! grep -E "pid $module_pid.*(crashed|signal|exited|status)" "$log"'
+# The daemon kills the module on deactivation. The module ends on that
+# SIGTERM with 0, and a daemon that reaps it before going itself says
+# "exited abnormally with status 0" (seen on a loaded machine): that is the
+# kill done, not a fault. Anything else said of its pid is one.
+faults=$(awk -v pid="$module_pid" 'index($0, "killing pid " pid " ") { killed = 1; next }
+  $0 ~ ("pid " pid " .*(crashed|signal|exited|status)") &&
+  !(killed && /exited abnormally with status 0$/) { print }' "$log")
+check "the daemon reports no fault of the module${faults:+ ($faults)}" '[ -z "$faults" ]'
 
 command_ -exit
 for _ in $(seq 100); do
