@@ -69,11 +69,12 @@ bool WritePng(int size, int scale, int offset, bool opaque) {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             if (image[y][x][3] == 0) continue;
+            const png_color c = {image[y][x][0], image[y][x][1], image[y][x][2]};
             size_t k = 1;
-            while (k < palette.size() && (palette[k].red != image[y][x][0] || palette[k].green != image[y][x][1] ||
-                                          palette[k].blue != image[y][x][2]))
+            while (k < palette.size() &&
+                   (palette[k].red != c.red || palette[k].green != c.green || palette[k].blue != c.blue))
                 ++k;
-            if (k == palette.size()) palette.push_back({image[y][x][0], image[y][x][1], image[y][x][2]});
+            if (k == palette.size()) palette.push_back(c);
             index[y * kSize + x] = static_cast<unsigned char>(k);
         }
     }
