@@ -2,6 +2,8 @@
 # The committed icon is what its generator draws: rebuild it and compare.
 set -eu
 root="$1"
+pkg-config --exists libpng 2>/dev/null ||
+  { echo "SKIP: no libpng to build the icon's generator (bash .ci/install-deps installs libpng-dev)"; exit 77; }
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 "$root/tools/make-icon" "$out/tolvenra.ico"

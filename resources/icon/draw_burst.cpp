@@ -8,13 +8,14 @@
 //                                  central circle of 80% (a maskable icon's
 //                                  safe zone)
 //
-// The PNG writer is here so the web page's icons need nothing the build
-// lacks, and comes out the same byte for byte on every run.
-#include <cstdint>
+// The PNGs go through libpng with every setting that shapes their bytes
+// fixed, so they come out the same byte for byte on every run.
+#include <png.h>
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -48,174 +49,68 @@ void Line(int x0, int y0, int x1, int y1, Colour c) {
     }
 }
 
-// Deflate with the fixed Huffman codes and greedy matches: enough for
-// enlarged pixel art, whose rows repeat whole.
-class BitWriter {
-public:
-    explicit BitWriter(std::vector<unsigned char>& out) : out_(out) {}
-    void Bits(unsigned value, int count) {  // least significant bit first
-        for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
-    }
-    void Code(unsigned code, int length) {  // Huffman codes go most significant bit first
-        for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
-    }
-    void Flush() {
-        if (used_ > 0) out_.push_back(static_cast<unsigned char>(byte_));
-        byte_ = 0;
-        used_ = 0;
-    }
-
-private:
-    void Bit(unsigned bit) {
-        byte_ |= bit << used_;
-        if (++used_ == 8) Flush();
-    }
-    std::vector<unsigned char>& out_;
-    unsigned byte_ = 0;
-    int used_ = 0;
-};
-
-void Literal(BitWriter& w, unsigned value) {
-    if (value < 144) w.Code(0x30 + value, 8);
-    else if (value < 256) w.Code(0x190 + value - 144, 9);
-    else if (value < 280) w.Code(value - 256, 7);
-    else w.Code(0xC0 + value - 280, 8);
+// libpng's errors end the program: there is nothing to recover, and no
+// longjmp across our frames.
+void PngError(png_structp, png_const_charp message) {
+    std::fprintf(stderr, "draw_burst: libpng: %s\n", message);
+    std::exit(1);
 }
 
-void Match(BitWriter& w, int length, int distance) {
-    static const int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                          33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    int l = 28;
-    while (kLengthBase[l] > length) --l;
-    Literal(w, 257 + l);
-    w.Bits(length - kLengthBase[l], kLengthExtra[l]);
-    int d = 29;
-    while (kDistanceBase[d] > distance) --d;
-    w.Code(d, 5);
-    w.Bits(distance - kDistanceBase[d], d < 4 ? 0 : d / 2 - 1);
-}
-
-std::vector<unsigned char> Deflate(const std::vector<unsigned char>& in) {
-    constexpr int kWindow = 32768, kMin = 3, kMax = 258, kChain = 64;
-    std::vector<unsigned char> out;
-    BitWriter w(out);
-    w.Bits(1, 1);  // the last block
-    w.Bits(1, 2);  // fixed codes
-    std::vector<int> head(1 << 16, -1), prev(in.size(), -1);
-    const auto hash = [&](size_t i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & 0xFFFF; };
-    const auto insert = [&](size_t i) {
-        if (i + kMin > in.size()) return;
-        const int h = hash(i);
-        prev[i] = head[h];
-        head[h] = static_cast<int>(i);
-    };
-    size_t i = 0;
-    while (i < in.size()) {
-        int best = 0, distance = 0;
-        if (i + kMin <= in.size()) {
-            int candidate = head[hash(i)];
-            for (int n = 0; candidate >= 0 && n < kChain; ++n, candidate = prev[candidate]) {
-                if (static_cast<int>(i) - candidate > kWindow) break;
-                int length = 0;
-                while (length < kMax && i + length < in.size() && in[candidate + length] == in[i + length]) ++length;
-                if (length > best) {
-                    best = length;
-                    distance = static_cast<int>(i) - candidate;
-                    if (length == kMax) break;
-                }
-            }
-        }
-        if (best >= kMin) {
-            Match(w, best, distance);
-            for (int k = 0; k < best; ++k) insert(i + k);
-            i += best;
-        } else {
-            Literal(w, in[i]);
-            insert(i);
-            ++i;
-        }
-    }
-    Literal(w, 256);
-    w.Flush();
-    return out;
-}
-
-uint32_t Crc32(const unsigned char* data, size_t size, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void Put32(std::vector<unsigned char>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void Chunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& data) {
-    Put32(png, static_cast<uint32_t>(data.size()));
-    const size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    Put32(png, Crc32(&png[start], png.size() - start));
+void PngWarning(png_structp, png_const_charp message) {
+    std::fprintf(stderr, "draw_burst: libpng: %s\n", message);
 }
 
 // The icon at size x size, each of its pixels a square of scale x scale,
-// its top left corner at (offset, offset); a palette image, index 0 the
-// ground (clear, or black when opaque).
-std::vector<unsigned char> Png(int size, int scale, int offset, bool opaque) {
-    std::vector<Colour> palette = {{0, 0, 0}};
+// its top left corner at (offset, offset), written on standard output; a
+// palette image, index 0 the ground (clear, or black when opaque).
+bool WritePng(int size, int scale, int offset, bool opaque) {
+    std::vector<png_color> palette = {{0, 0, 0}};
     std::vector<unsigned char> index(kSize * kSize, 0);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             if (image[y][x][3] == 0) continue;
+            const png_color c = {image[y][x][0], image[y][x][1], image[y][x][2]};
             size_t k = 1;
-            while (k < palette.size() && (palette[k].r != image[y][x][0] || palette[k].g != image[y][x][1] ||
-                                          palette[k].b != image[y][x][2]))
+            while (k < palette.size() &&
+                   (palette[k].red != c.red || palette[k].green != c.green || palette[k].blue != c.blue))
                 ++k;
-            if (k == palette.size()) palette.push_back({image[y][x][0], image[y][x][1], image[y][x][2]});
+            if (k == palette.size()) palette.push_back(c);
             index[y * kSize + x] = static_cast<unsigned char>(k);
         }
     }
-    std::vector<unsigned char> rows;  // filter 0 for every row: repeats are the deflater's
-    rows.reserve(static_cast<size_t>(size) * (size + 1));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    png_init_io(png, stdout);
+    // Everything that shapes the bytes is fixed here rather than left to
+    // libpng's defaults; no time, text or other chunk is written.
+    png_set_compression_level(png, Z_BEST_COMPRESSION);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_compression_mem_level(png, 9);
+    png_set_compression_window_bits(png, 15);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // repeats are the deflater's
+    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_byte clear = 0;
+    if (!opaque) png_set_tRNS(png, info, &clear, 1, nullptr);  // index 0 clear, the rest opaque
+    png_write_info(png, info);
+    std::vector<unsigned char> row(size);
     for (int y = 0; y < size; ++y) {
-        rows.push_back(0);
         for (int x = 0; x < size; ++x) {
             const int sx = x - offset, sy = y - offset;
             const bool inside = sx >= 0 && sy >= 0 && sx < kSize * scale && sy < kSize * scale;
-            rows.push_back(inside ? index[(sy / scale) * kSize + sx / scale] : 0);
+            row[x] = inside ? index[(sy / scale) * kSize + sx / scale] : 0;
         }
+        png_write_row(png, row.data());
     }
-    std::vector<unsigned char> zlib = {0x78, 0x01};
-    const std::vector<unsigned char> deflated = Deflate(rows);
-    zlib.insert(zlib.end(), deflated.begin(), deflated.end());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : rows) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    Put32(zlib, (b << 16) | a);
-
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<unsigned char> header;
-    Put32(header, size);
-    Put32(header, size);
-    header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no interlace
-    Chunk(png, "IHDR", header);
-    std::vector<unsigned char> plte;
-    for (const Colour& c : palette) plte.insert(plte.end(), {c.r, c.g, c.b});
-    Chunk(png, "PLTE", plte);
-    if (!opaque) Chunk(png, "tRNS", {0});  // index 0 clear, the rest opaque
-    Chunk(png, "IDAT", zlib);
-    Chunk(png, "IEND", {});
-    return png;
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 // The largest enlargement that keeps every lit pixel, corners and all,
@@ -265,8 +160,7 @@ int main(int argc, char** argv) {
         }
         const int scale = maskable ? SafeScale(size) : size / kSize;
         const int offset = (size - kSize * scale) / 2;
-        const std::vector<unsigned char> png = Png(size, scale, offset, maskable);
-        return std::fwrite(png.data(), 1, png.size(), stdout) == png.size() ? 0 : 1;
+        return WritePng(size, scale, offset, maskable) ? 0 : 1;
     }
     std::printf("P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", kSize,
                 kSize);

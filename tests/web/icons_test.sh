@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web page's icons: drawn by the .scr icon's own generator, the same
-# bytes every run and as the build made them, the same drawing as the .ico's
+# bytes every run (from any folder, umask or time zone) and as the build
+# made them, with no chunk but the image's own, the same drawing as the .ico's
 # (enlarged pixel for pixel), the maskable one opaque with everything lit
 # inside the central circle of 80%; and the page within its budgets.
 #   tests/web/icons_test.sh DRAW_BURST WEB_DIR
@@ -12,15 +13,31 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
+# The chunks of a PNG, in order, as "IHDR PLTE ...".
+chunks() {
+  perl -e 'open my $f, "<:raw", $ARGV[0] or die; read $f, my $s, 8; my @t;
+           while (read($f, my $h, 8) == 8) { my ($l, $t) = unpack "Na4", $h; push @t, $t;
+                                              seek $f, $l + 4, 1 }
+           print "@t\n"' "$1"
+}
+
 "$draw" > "$work/burst.pam"
+mkdir "$work/elsewhere"
 for icon in "192 icon-192.png" "512 icon-512.png" "512 maskable icon-maskable-512.png"; do
   set -- $icon
   name="${!#}"
   args=("${@:1:$#-1}")
   "$draw" png "${args[@]}" > "$work/one-$name"
-  "$draw" png "${args[@]}" > "$work/two-$name"
+  # Another folder, umask and time zone must not show in the bytes.
+  (cd "$work/elsewhere" && umask 077 && TZ=Asia/Kathmandu "$draw" png "${args[@]}" > "$work/two-$name")
   cmp -s "$work/one-$name" "$work/two-$name" || fail "$name differs between two runs"
   cmp -s "$work/one-$name" "$web/$name" || fail "$name is not what the build put in $web"
+  # Only the image's own chunks: no time, text or other chunk that could
+  # carry a date or the library's version.
+  found="$(chunks "$work/one-$name")"
+  want='^IHDR PLTE tRNS (IDAT )+IEND$'
+  [ "${args[1]:-}" = maskable ] && want='^IHDR PLTE (IDAT )+IEND$'
+  [[ "$found" =~ $want ]] || fail "$name has the chunks $found, not $want"
 done
 
 # The drawing enlarged by ImageMagick, pixel for pixel, against ours.
