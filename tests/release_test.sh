@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release zip holds both savers in their folders, both installers, the
-# README, the licence and a SHA-256 list that matches them; the installers
+# README with the pages of docs/ it links to (and the links hold there), the
+# licence and a SHA-256 list that matches them; the installers
 # and the Debian packages of the XScreenSaver module and the Wayland client
 # lie beside it, with a SHA-256 list of the zip, the installers and the
 # packages (tests/deb/ checks what the packages hold, tests/msi/ what the
@@ -15,14 +16,20 @@ TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$out" >"$work/log" 
 v=1.0.0.1
 zip="$out/Tolvenra-$v.zip"
 listing=$(cd "$work" && cmake -E tar tf "$zip" | sort)
+pages=($(cd "$root" && printf '%s\n' docs/*.md))
 expected=$(printf "Tolvenra-$v/%s\n" 32-bit/Tolvenra.scr 64-bit/Tolvenra.scr Tolvenra-$v-x64.msi Tolvenra-$v-x86.msi \
-  README.md LICENSE SHA256SUMS | sort)
+  README.md LICENSE "${pages[@]}" SHA256SUMS | sort)
 [ "$listing" = "$expected" ] || { echo "zip holds:"; echo "$listing"; exit 1; }
 mkdir "$work/unpacked"
 unpacked="$work/unpacked/Tolvenra-$v"
 (cd "$work/unpacked" && cmake -E tar xf "$zip" && cd "Tolvenra-$v" && sha256sum -c SHA256SUMS)
-[ "$(grep -c . "$unpacked/SHA256SUMS")" = 6 ] || { echo "SHA256SUMS lists other than the six files:"; cat "$unpacked/SHA256SUMS"; exit 1; }
+[ "$(grep -c . "$unpacked/SHA256SUMS")" = $((6 + ${#pages[@]})) ] ||
+  { echo "SHA256SUMS lists other than the $((6 + ${#pages[@]})) files:"; cat "$unpacked/SHA256SUMS"; exit 1; }
 cmp "$unpacked/LICENSE" "$root/LICENSE"
+cmp "$unpacked/README.md" "$root/README.md"
+for page in "${pages[@]}"; do cmp "$unpacked/$page" "$root/$page"; done
+# Unpacked, the README's links still lead somewhere; the pictures stay out.
+"$root/tests/docs_links.py" --text-only "$unpacked" || { echo "the zip's pages link to what it lacks"; exit 1; }
 objdump -f "$unpacked/32-bit/Tolvenra.scr" | grep -q 'pei-i386' || { echo "32-bit folder holds no i386 binary"; exit 1; }
 objdump -f "$unpacked/64-bit/Tolvenra.scr" | grep -q 'pei-x86-64' || { echo "64-bit folder holds no x86-64 binary"; exit 1; }
 # Each installer: the one beside the zip, for its platform, carrying the
