@@ -115,6 +115,12 @@ check "the program is stripped (no symbol table, no .comment)" \
 check "the program is this build's, less its symbols" \
   '[ "$(objcopy -O binary -j .text "$binary" /dev/stdout | md5sum)" = "$(objcopy -O binary -j .text "$module" /dev/stdout | md5sum)" ]'
 check "the program runs: -help exits 0" '"$run" -help >/dev/null'
+# make-deb reads the program's machine: it is no other architecture's.
+other=arm64
+[ "$arch" = arm64 ] && other=amd64
+check "make-deb refuses it as an $other program" \
+  '! "$root/tools/make-deb" -p "$kind" -a "$other" "$scratch/other" "$module" >"$scratch/other.log" 2>&1 &&
+   grep -qE "is no program for $other|no C library for $other" "$scratch/other.log"' || cat "$scratch/other.log"
 
 # The texts: the sources' own, compressed without name or time.
 if [ "$kind" = xscreensaver ]; then
