@@ -71,3 +71,24 @@ function(tolvenra_add_gtest target)
     tolvenra_check_imports(${target})
   endif()
 endfunction()
+
+# tolvenra_test_program(VARIABLE TARGET): the path the test scripts run
+# TARGET by. Natively the program itself; in a cross build with an emulator
+# (the arm64 build under qemu-user) a script that runs it there
+# (tests/support/make-emulated), so the scripts need not know.
+function(tolvenra_test_program variable target)
+  if(NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_CROSSCOMPILING_EMULATOR OR WIN32)
+    set(${variable} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    return()
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/emulated/${target})
+  if(NOT TARGET ${target}_emulated)
+    set(maker ${PROJECT_SOURCE_DIR}/tests/support/make-emulated)
+    add_custom_command(OUTPUT ${wrapper}
+      COMMAND ${maker} ${wrapper} $<TARGET_FILE:${target}> ${CMAKE_CROSSCOMPILING_EMULATOR}
+      DEPENDS ${target} ${maker}
+      COMMENT "Wrapping ${target} for ${CMAKE_CROSSCOMPILING_EMULATOR}" VERBATIM)
+    add_custom_target(${target}_emulated ALL DEPENDS ${wrapper})
+  endif()
+  set(${variable} ${wrapper} PARENT_SCOPE)
+endfunction()

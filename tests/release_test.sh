@@ -3,8 +3,8 @@
 # README with the pages of docs/ it links to (and the links hold there), the
 # licence and a SHA-256 list that matches them; the installers
 # and the Debian packages of the XScreenSaver module and the Wayland client
-# lie beside it, with a SHA-256 list of the zip, the installers and the
-# packages (tests/deb/ checks what the packages hold, tests/msi/ what the
+# lie beside it, for this machine and for arm64, with a SHA-256 list of the
+# zip, the installers and the packages (tests/deb/ checks what the packages hold, tests/msi/ what the
 # installers do). The release is left in OUTPUT_DIR for the installer tests.
 #   release_test.sh SOURCE_DIR OUTPUT_DIR
 set -eu
@@ -55,7 +55,8 @@ for pair in x64:64-bit:x64 x86:32-bit:Intel; do
   echo "$msi: $(stat -c %s "$out/$msi") bytes, carries $folder/Tolvenra.scr as $found"
 done
 arch="$(dpkg --print-architecture)"
-debs=("tolvenra-xscreensaver_${v}_$arch.deb" "tolvenra-wayland_${v}_$arch.deb")
+debs=()
+for a in "$arch" arm64; do debs+=("tolvenra-xscreensaver_${v}_$a.deb" "tolvenra-wayland_${v}_$a.deb"); done
 # Beside the zip: the release's files and one list of all of them.
 beside=$(cd "$out" && find . -mindepth 1 -maxdepth 1 ! -name "Tolvenra-$v" -printf '%P\n' | sort)
 expected=$(printf '%s\n' "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "${debs[@]}" SHA256SUMS | sort)
@@ -74,8 +75,10 @@ for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "${deb
   cmp "$out/$made" "$work/again/$made" || { echo "$made came out different the second time"; exit 1; }
 done
 for deb in "${debs[@]}"; do
-  [ "$(dpkg-deb -f "$out/$deb" Package Version)" = "$(printf 'Package: %s\nVersion: %s' "${deb%%_*}" "$v")" ] ||
-    { echo "$deb is not package ${deb%%_*} of version $v:"; dpkg-deb -f "$out/$deb"; exit 1; }
+  a="${deb##*_}" a="${a%.deb}"
+  [ "$(dpkg-deb -f "$out/$deb" Package Version Architecture)" = \
+    "$(printf 'Package: %s\nVersion: %s\nArchitecture: %s' "${deb%%_*}" "$v" "$a")" ] ||
+    { echo "$deb is not package ${deb%%_*} of version $v for $a:"; dpkg-deb -f "$out/$deb"; exit 1; }
 done
 echo "release zip: $(stat -c %s "$zip") bytes"
 for deb in "${debs[@]}"; do echo "$deb: $(stat -c %s "$out/$deb") bytes"; done

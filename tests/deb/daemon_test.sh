@@ -15,7 +15,7 @@ build_package xscreensaver "$module"
 arguments="$(xmllint --xpath 'string(/screensaver/command/@arg)' \
   "$unpacked/usr/share/xscreensaver/config/tolvenra.xml")"
 check "the settings file gives the command line's arguments ('$arguments')" '[ -n "$arguments" ]'
-bash "$root/tests/x11/daemon_test.sh" "$unpacked/usr/libexec/xscreensaver/tolvenra" "$out" $arguments
+bash "$root/tests/x11/daemon_test.sh" "$run" "$out" $arguments
 status=$?
 check "the packaged module under the daemon passes (status $status)" '[ "$status" = 0 ]'
 finish

@@ -26,19 +26,31 @@ package_facts() {
   esac
 }
 
+# The packages' architecture: this machine's, or a cross build's
+# ($TOLVENRA_DEB_ARCH), whose programs run under $TOLVENRA_EMULATOR.
+deb_arch="${TOLVENRA_DEB_ARCH:-$(dpkg --print-architecture)}"
+
 # build_package KIND PROGRAM: the package tools/make-deb -p KIND makes from
 # PROGRAM, in $deb; its files unpacked (never installed) under $unpacked;
-# package_facts KIND set.
+# package_facts KIND set; $run is what runs the unpacked program (itself,
+# or a wrapper that runs it under the emulator).
 build_package() {
   need dpkg-shlibdeps dpkg-dev
   package_facts "$1"
-  "$root/tools/make-deb" -p "$1" "$scratch/package" "$2" >"$scratch/make-deb.log" 2>&1 ||
+  "$root/tools/make-deb" -p "$1" -a "$deb_arch" "$scratch/package" "$2" >"$scratch/make-deb.log" 2>&1 ||
     { echo "tools/make-deb failed:"; cat "$scratch/make-deb.log"; exit 1; }
   deb="$(tail -n1 "$scratch/make-deb.log")"
   [ -f "$deb" ] || { echo "tools/make-deb made no package:"; cat "$scratch/make-deb.log"; exit 1; }
   unpacked="$scratch/unpacked"
   rm -rf "$unpacked"
   dpkg-deb -x "$deb" "$unpacked"
+  run="$unpacked/$program_path"
+  if [ -n "${TOLVENRA_EMULATOR:-}" ]; then
+    run="$scratch/emulated/${program_path##*/}"
+    mkdir -p "${run%/*}"
+    # shellcheck disable=SC2086  # the emulator and its arguments, as words
+    "$root/tests/support/make-emulated" "$run" "$unpacked/$program_path" $TOLVENRA_EMULATOR
+  fi
 }
 
 # The version of the Windows release, which the package carries too.

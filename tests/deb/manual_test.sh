@@ -15,7 +15,7 @@ build_package "$kind" "$module"
 name="${page%.6}"
 zcat "$unpacked/usr/share/man/man6/$page.gz" >"$scratch/$page"
 page="$scratch/$page"
-binary="$unpacked/$program_path"
+binary="$run"
 
 groff -ww -z -man "$page" >"$scratch/groff.txt" 2>&1
 status=$?

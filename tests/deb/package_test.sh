@@ -12,7 +12,7 @@ need lintian lintian
 need readelf binutils
 build_package "$kind" "$module"
 version="$(release_version)"
-arch="$(dpkg --print-architecture)"
+arch="$deb_arch"
 echo "   $deb"
 dpkg-deb -I "$deb" control | sed 's/^/   /'
 
@@ -39,8 +39,15 @@ check "a one-line summary and a long description" \
 depends="$(field Depends)"
 echo "   Depends: $depends"
 binary="$unpacked/$program_path"
+# Where the loader finds them: its own list (what ldd prints), run under
+# the emulator for another architecture's program.
+interpreter="$(readelf -l "$binary" | sed -nE 's/.*Requesting program interpreter: (.*)\]$/\1/p')"
+# shellcheck disable=SC2086  # the emulator and its arguments, as words
+${TOLVENRA_EMULATOR:-} "$interpreter" --list "$binary" >"$scratch/libraries.txt"
 for library in $(readelf -d "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
-  path="$(ldd "$binary" | awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3; exit }')"
+  # The loader itself (needed on arm64) is listed by its path alone.
+  path="$(awk -v lib="$library" '$1 == lib && $2 == "=>" { print $3; exit }
+                                 $1 ~ ("/" lib "$") { print $1; exit }' "$scratch/libraries.txt")"
   # dpkg knows the path it unpacked, which /usr-merged systems move.
   real="$(readlink -f "$path")"
   owner=""
@@ -99,14 +106,21 @@ check "the md5sums match the files" \
 
 # The program: this build's, for this architecture, stripped.
 machine() { readelf -h "$1" | sed -n 's/^ *Machine: *//p'; }
-check "the program is one for the machine's own $arch ($(machine "$binary"))" \
-  '[ "$(machine "$binary")" = "$(machine "$(readlink -f /bin/sh)")" ] &&
+libc="/usr/lib/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)/libc.so.6"
+check "the program is one for $arch's machine, as its C library ($(machine "$binary"))" \
+  '[ "$(machine "$binary")" = "$(machine "$(readlink -f "$libc")")" ] &&
    readelf -h "$binary" | grep -qE "Type: +(DYN|EXEC)"'
 check "the program is stripped (no symbol table, no .comment)" \
   '! readelf -S "$binary" | grep -qE "\.symtab|\.comment|\.debug"'
 check "the program is this build's, less its symbols" \
   '[ "$(objcopy -O binary -j .text "$binary" /dev/stdout | md5sum)" = "$(objcopy -O binary -j .text "$module" /dev/stdout | md5sum)" ]'
-check "the program runs: -help exits 0" '"$binary" -help >/dev/null'
+check "the program runs: -help exits 0" '"$run" -help >/dev/null'
+# make-deb reads the program's machine: it is no other architecture's.
+other=arm64
+[ "$arch" = arm64 ] && other=amd64
+check "make-deb refuses it as an $other program" \
+  '! "$root/tools/make-deb" -p "$kind" -a "$other" "$scratch/other" "$module" >"$scratch/other.log" 2>&1 &&
+   grep -qE "is no program for $other|no C library for $other" "$scratch/other.log"' || cat "$scratch/other.log"
 
 # The texts: the sources' own, compressed without name or time.
 if [ "$kind" = xscreensaver ]; then

@@ -19,7 +19,7 @@ for run in 0 1; do
   read -r mask zone locale <<<"${settings[$run]}"
   for kind in "${kinds[@]}"; do
     (umask "$mask" && TZ="$zone" LC_ALL="$locale" TOLVENRA_BUILD_DIR="$dir" \
-       "$root/tools/make-deb" -p "$kind" "$dir/out") >"$scratch/make-deb.log" 2>&1 ||
+       "$root/tools/make-deb" -p "$kind" -a "$deb_arch" "$dir/out") >"$scratch/make-deb.log" 2>&1 ||
       { echo "tools/make-deb -p $kind failed:"; cat "$scratch/make-deb.log"; exit 1; }
     debs[$kind$run]="$(tail -n1 "$scratch/make-deb.log")"
   done

@@ -46,7 +46,7 @@ check "it names the packaged program, $(basename "$binary")" \
 
 # takes WORDS...: the module's parser accepts the options (-help makes it
 # stop after parsing) or refuses them.
-takes() { "$binary" "$@" -help >/dev/null 2>&1; }
+takes() { "$run" "$@" -help >/dev/null 2>&1; }
 command_arg="$(attribute /screensaver/command/@arg)"
 check "the module takes the command's '$command_arg'" 'takes $command_arg'
 for attr in arg-set arg-unset; do

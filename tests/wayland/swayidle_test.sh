@@ -22,11 +22,12 @@ check "no view at 1 s" '[ -z "$(views)" ]'
 check "a full-screen view of 800x600 after the timeout" 'until_ 20 full_screen_on HEADLESS-1'
 ms=$((($(date +%s%N) - begin) / 1000000))
 check "not before the 2 s timeout (at $ms ms)" '[ "$ms" -ge 1950 ]'
-# The client, as swayidle's child (or its shell's).
+# The client, as swayidle's child (or its shell's): its path one word of
+# the command line, the first or an emulator's argument.
 find_client() {
   local parent
   for parent in "$swayidle_pid" $(pgrep -P "$swayidle_pid"); do
-    client_pid=$(pgrep -P "$parent" -f -x -- "$client" | head -n1)
+    client_pid=$(pgrep -P "$parent" -f -- "(^| )$client( |\$)" | head -n1)
     [ -n "$client_pid" ] && return 0
   done
   return 1

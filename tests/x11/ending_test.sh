@@ -54,12 +54,16 @@ for i in "${!names[@]}"; do
     '[ "$stop_status" = 0 ] && [ "$stop_ms" -lt 1000 ]'
 done
 
+# Right after the start: as soon as it has its X connection, before its
+# first tick (a fixed delay would be before main on a slow start, and
+# under an emulator).
 "$module" -root &
 pid=$!
 started+=($pid)
-sleep 0.05
+connected() { find "/proc/$pid/fd" -lname 'socket:*' 2>/dev/null | grep -q .; }
+for _ in $(seq 2000); do connected && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
 stop "$pid"
-check "SIGTERM 50 ms after the start ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+check "SIGTERM as its X connection opens ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
 
 # The demo window, and the time of its first visible tick. A screenshot
 # first: a cold first one may take seconds, and then tick 2 would be seen late
