@@ -1,6 +1,9 @@
 #include "linux_shell/saver_options.h"
 
+#include "linux_shell/end_signals.h"
+
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -164,4 +167,27 @@ ModuleEnvironment ReadModuleEnvironment() {
 
 std::uint32_t AnimationSeed(const ModuleOptions& options) {
     return options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+const char* ProgramName(LinuxShell shell) {
+    return shell == LinuxShell::X11 ? "tolvenra" : "tolvenra-wayland";
+}
+
+int ReportFailure(LinuxShell shell, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(shell), message.c_str());
+    return 1;
+}
+
+int StartFromCommandLine(LinuxShell shell, int argc, const char* const* argv, const char* usage,
+                         ModuleOptions& options) {
+    std::string error;
+    if (!ParseModuleOptions(shell, argc, argv, ReadModuleEnvironment(), options, error)) {
+        return ReportFailure(shell, error + "\n(" + ProgramName(shell) + " -help lists the options)");
+    }
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (!CatchEndSignals()) return ReportFailure(shell, "cannot set up the signal handlers");
+    return -1;
 }

@@ -49,3 +49,16 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
 
 // The seed of a run: $TOLVENRA_SEED when given, else the clock's seconds.
 std::uint32_t AnimationSeed(const ModuleOptions& options);
+
+// The program's name in its messages: "tolvenra" or "tolvenra-wayland".
+const char* ProgramName(LinuxShell shell);
+
+// "PROGRAM: message" on stderr; returns 1, the status of a run that cannot go on.
+int ReportFailure(LinuxShell shell, const std::string& message);
+
+// How both shells start: the options and test variables read, -help
+// answered, and the end signals caught before any display is opened, so
+// that an early SIGTERM still ends the run with 0. Returns -1 to go on,
+// else the exit status, having said why.
+int StartFromCommandLine(LinuxShell shell, int argc, const char* const* argv, const char* usage,
+                         ModuleOptions& options);

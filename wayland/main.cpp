@@ -192,10 +192,7 @@ void Disconnect(Client& client) {
     wl_display_disconnect(client.display);
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "tolvenra-wayland: %s\n", message.c_str());
-    return 1;
-}
+int Fail(const std::string& message) { return ReportFailure(LinuxShell::Wayland, message); }
 
 int FailToConnect() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -212,19 +209,9 @@ int FailToConnect() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ModuleEnvironment environment = ReadModuleEnvironment();
     ModuleOptions options;
-    std::string error;
-    if (!ParseModuleOptions(LinuxShell::Wayland, argc, argv, environment, options, error)) {
-        return Fail(error + "\n(tolvenra-wayland -help lists the options)");
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    // Before connecting, so that a SIGTERM that comes early still ends the
-    // run with 0.
-    if (!CatchEndSignals()) return Fail("cannot set up the signal handlers");
+    const int start = StartFromCommandLine(LinuxShell::Wayland, argc, argv, kUsage, options);
+    if (start >= 0) return start;
 
     Client client;
     client.options = &options;

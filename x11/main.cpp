@@ -261,27 +261,14 @@ int RunModule(ModuleWindow& target, const TrueColourFormat& format, const Module
     }
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "tolvenra: %s\n", message.c_str());
-    return 1;
-}
+int Fail(const std::string& message) { return ReportFailure(LinuxShell::X11, message); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ModuleEnvironment environment = ReadModuleEnvironment();
     ModuleOptions options;
-    std::string error;
-    if (!ParseModuleOptions(LinuxShell::X11, argc, argv, environment, options, error)) {
-        return Fail(error + "\n(tolvenra -help lists the options)");
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    // Before the display is opened, so that a SIGTERM that comes early
-    // still ends the run with 0.
-    if (!CatchEndSignals()) return Fail("cannot set up the signal handlers");
+    const int start = StartFromCommandLine(LinuxShell::X11, argc, argv, kUsage, options);
+    if (start >= 0) return start;
 
     ModuleWindow target;
     target.display = XOpenDisplay(options.display);
@@ -296,6 +283,7 @@ int main(int argc, char** argv) {
     XSetIOErrorHandler(OnXConnectionLost);
 
     XWindowAttributes attributes = {};
+    std::string error;
     if (!OpenTarget(target, options, attributes, error)) return Fail(error);
     const TrueColourFormat format(*attributes.visual, attributes.depth);
     target.black = format.PixelOf(0);
