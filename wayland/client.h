@@ -73,6 +73,15 @@ struct Client {
     ScreenPoint anchor;
 };
 
+// Lets go of a protocol object: its release request where the bound version
+// has one, so the compositor frees it at once, else only our proxy.
+template <class Proxy>
+void LetGo(Proxy*& proxy, bool canRelease, void (*release)(Proxy*), void (*destroy)(Proxy*)) {
+    if (proxy == nullptr) return;
+    (canRelease ? release : destroy)(proxy);
+    proxy = nullptr;
+}
+
 // outputs.cpp
 void AddOutput(Client& client, std::uint32_t name, std::uint32_t version);
 void RemoveOutput(Client& client, std::uint32_t name);

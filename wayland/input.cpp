@@ -107,37 +107,20 @@ wl_touch_listener MakeTouchListener() {
 
 const wl_touch_listener kTouchListener = MakeTouchListener();
 
-// Release where the seat's version has it, so the compositor frees the
-// device at once.
 void DropPointer(Seat& seat) {
-    if (seat.pointer == nullptr) return;
-    if (seat.version >= WL_POINTER_RELEASE_SINCE_VERSION) {
-        wl_pointer_release(seat.pointer);
-    } else {
-        wl_pointer_destroy(seat.pointer);
-    }
-    seat.pointer = nullptr;
+    LetGo(seat.pointer, seat.version >= WL_POINTER_RELEASE_SINCE_VERSION, wl_pointer_release,
+          wl_pointer_destroy);
     seat.pointerOn = nullptr;
 }
 
 void DropKeyboard(Seat& seat) {
-    if (seat.keyboard == nullptr) return;
-    if (seat.version >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
-        wl_keyboard_release(seat.keyboard);
-    } else {
-        wl_keyboard_destroy(seat.keyboard);
-    }
-    seat.keyboard = nullptr;
+    LetGo(seat.keyboard, seat.version >= WL_KEYBOARD_RELEASE_SINCE_VERSION, wl_keyboard_release,
+          wl_keyboard_destroy);
 }
 
 void DropTouch(Seat& seat) {
-    if (seat.touch == nullptr) return;
-    if (seat.version >= WL_TOUCH_RELEASE_SINCE_VERSION) {
-        wl_touch_release(seat.touch);
-    } else {
-        wl_touch_destroy(seat.touch);
-    }
-    seat.touch = nullptr;
+    LetGo(seat.touch, seat.version >= WL_TOUCH_RELEASE_SINCE_VERSION, wl_touch_release,
+          wl_touch_destroy);
 }
 
 // Devices come and go with the seat's capabilities.
@@ -187,11 +170,8 @@ void DestroySeat(Seat& seat) {
     DropPointer(seat);
     DropKeyboard(seat);
     DropTouch(seat);
-    if (seat.version >= WL_SEAT_RELEASE_SINCE_VERSION) {
-        wl_seat_release(seat.seat);
-    } else {
-        wl_seat_destroy(seat.seat);
-    }
+    LetGo(seat.seat, seat.version >= WL_SEAT_RELEASE_SINCE_VERSION, wl_seat_release,
+          wl_seat_destroy);
 }
 
 void RemoveSeat(Client& client, std::uint32_t name) {

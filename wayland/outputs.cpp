@@ -193,11 +193,8 @@ void DestroyOutputView(OutputView& view) {
     if (view.toplevel != nullptr) xdg_toplevel_destroy(view.toplevel);
     if (view.xdgSurface != nullptr) xdg_surface_destroy(view.xdgSurface);
     if (view.surface != nullptr) wl_surface_destroy(view.surface);
-    if (wl_output_get_version(view.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
-        wl_output_release(view.output);
-    } else {
-        wl_output_destroy(view.output);
-    }
+    LetGo(view.output, wl_output_get_version(view.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION,
+          wl_output_release, wl_output_destroy);
 }
 
 void RemoveOutput(Client& client, std::uint32_t name) {
