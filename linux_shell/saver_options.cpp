@@ -169,6 +169,10 @@ std::uint32_t AnimationSeed(const ModuleOptions& options) {
     return options.seedGiven ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
 }
 
+std::uint32_t PictureSeed(std::uint32_t startSeed, std::uint32_t index) {
+    return startSeed + index;
+}
+
 const char* ProgramName(LinuxShell shell) {
     return shell == LinuxShell::X11 ? "tolvenra" : "tolvenra-wayland";
 }

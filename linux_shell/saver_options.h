@@ -48,7 +48,13 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
                         std::string& error);
 
 // The seed of a run: $TOLVENRA_SEED when given, else the clock's seconds.
+// Read once, at start.
 std::uint32_t AnimationSeed(const ModuleOptions& options);
+
+// The seed of the picture on output (or monitor) `index` of a run that
+// started with `startSeed`: one on from the output before it, so that
+// outputs started in the same second differ. Wraps modulo 2^32.
+std::uint32_t PictureSeed(std::uint32_t startSeed, std::uint32_t index);
 
 // The program's name in its messages: "tolvenra" or "tolvenra-wayland".
 const char* ProgramName(LinuxShell shell);

@@ -88,6 +88,13 @@ TEST(SaverOptions, ColoursAndTestVariablesMeanTheSameInBothShells) {
     }
 }
 
+TEST(SaverOptions, EachOutputIsSeededOneOnFromTheOneBefore) {
+    EXPECT_EQ(PictureSeed(946684800u, 0), 946684800u);
+    EXPECT_EQ(PictureSeed(946684800u, 2), 946684802u);
+    // A seed near the top wraps, as the core's unsigned arithmetic does.
+    EXPECT_EQ(PictureSeed(0xFFFFFFFFu, 1), 0u);
+}
+
 TEST(SaverOptions, WindowsAndDisplaysAreX11Only) {
     ModuleEnvironment daemon;
     daemon.saverWindow = "0x400001";

@@ -1,50 +1,10 @@
-# Shared by the Wayland test scripts (sourced): a headless sway of our own,
-# run as the user nobody (sway refuses root) in a private XDG_RUNTIME_DIR,
-# with WAYLAND_DISPLAY and SWAYSOCK exported for the clients we run as root;
+# Shared by the sway tests (sourced): a headless sway of our own, run as
+# the user nobody (sway refuses root) in a private XDG_RUNTIME_DIR, with
+# WAYLAND_DISPLAY and SWAYSOCK exported for the clients we run as root;
 # outputs added and sized through swaymsg, screenshots per output with grim,
-# keys with wtype and the pointer through wayvnc. The checks, the scratch
-# dir and the ending of what we start by pid come from the X11 tests' lib.
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-source "$here/../x11/lib.sh"
-
-# Folders sway's user reads; removed on exit.
-shared_dirs=()
-wayland_cleanup() {
-  x11_cleanup
-  [ ${#shared_dirs[@]} -eq 0 ] || rm -rf "${shared_dirs[@]}"
-}
-trap wayland_cleanup EXIT
-
-# need TOOL...: exits 77 (skipped) when a tool is missing.
-need() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
-need sway swaymsg grim perl convert compare
-
-# until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or
-# SECONDS have passed.
-until_() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  shift
-  while ! "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-as_nobody=()
-[ "$(id -u)" = 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-
-# private_dir PATTERN: a new folder sway's user owns, mode 0700, in $made_dir.
-private_dir() {
-  made_dir="$(mktemp -d "/tmp/$1.XXXXXX")"
-  shared_dirs+=("$made_dir")
-  [ "$(id -u)" = 0 ] && chown 65534:65534 "$made_dir"
-  chmod 700 "$made_dir"
-}
+# keys with wtype and the pointer through wayvnc.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+need sway swaymsg grim perl
 
 # sway_socket RUNTIME: the Wayland socket sway made there, when it has.
 sway_socket() {
@@ -155,30 +115,6 @@ add_output() {
 # (with the cursor when -c).
 grab() { grim ${3:+"$3"} -o "$1" "$2" 2>/dev/null; }
 
-# shows OUTPUT REFERENCE [SECONDS]: waits (20 s unless given) until the
-# screenshot of OUTPUT equals the picture REFERENCE pixel for pixel; the
-# pixels that differ in the last one in $differ, the shot in
-# $scratch/OUTPUT.png.
-shows() {
-  local shot="$scratch/$1.png"
-  differ=""
-  equal_now() {
-    grab "$1" "$shot" || { differ="no screenshot"; return 1; }
-    differ=$(compare -metric AE "$shot" "$2" null: 2>&1)
-    [ "$differ" = 0 ]
-  }
-  until_ "${3:-20}" equal_now "$1" "$2"
-}
-
-# The client, given by each test as its first argument.
-# start_client [ARGS...]: runs it with the environment it has; its pid in
-# $client_pid, its stdout and stderr in $scratch/client.out and .err.
-start_client() {
-  "$client" "$@" >"$scratch/client.out" 2>"$scratch/client.err" &
-  client_pid=$!
-  started+=("$client_pid")
-}
-
 # views: "OUTPUT APP_ID FULLSCREEN_MODE WxH" for each view sway has.
 views() { swaymsg -t get_tree -r | perl "$here/sway-state.pl" views; }
 
@@ -193,16 +129,6 @@ full_screen_on() {
     want+="$name tolvenra 1 $((w / scale))x$((h / scale))"$'\n'
   done
   [ "$(views | sort)" = "$(printf '%s' "$want" | sort)" ]
-}
-
-# ended PID SECONDS: waits up to SECONDS for PID to end; its status in
-# $ended_status ("running" if it did not).
-ended() {
-  ended_status=running
-  gone_now() { ! kill -0 "$1" 2>/dev/null; }
-  until_ "$2" gone_now "$1" || return 1
-  wait "$1"
-  ended_status=$?
 }
 
 # start_vnc OUTPUT: a wayvnc on OUTPUT, the pointer's way onto it; its port
