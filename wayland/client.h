@@ -11,14 +11,31 @@
 #include "linux_shell/saver_options.h"
 #include "linux_shell/tick_schedule.h"
 #include "wayland/buffer_pair.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 struct Client;
+struct OutputView;
+
+// How an output's surface is put over everything: a layer-shell overlay
+// where the compositor offers one (it leaves other programs' windows as
+// they are), else a full-screen xdg toplevel. Chosen once, when the first
+// globals are in.
+struct SurfaceRole {
+    const char* name;
+    // Gives the new surface its role; the caller commits.
+    void (*give)(OutputView& view);
+    // Destroys the role's objects, before the surface goes.
+    void (*take)(OutputView& view);
+};
+extern const SurfaceRole kLayerShellRole;   // layer_surface.cpp
+extern const SurfaceRole kXdgToplevelRole;  // xdg_toplevel.cpp
 
 // One wl_output and the full-screen picture on it.
 struct OutputView {
     Client* client = nullptr;
     std::uint32_t name = 0;  // the registry's
+    std::uint32_t index = 0;  // in the order the outputs were announced: its seed
     wl_output* output = nullptr;
 
     // What the output announced; its surface comes at the first done.
@@ -28,8 +45,10 @@ struct OutputView {
     bool announced = false;  // a done came
 
     wl_surface* surface = nullptr;
-    xdg_surface* xdgSurface = nullptr;
+    xdg_surface* xdgSurface = nullptr;          // the toplevel's role
     xdg_toplevel* toplevel = nullptr;
+    zwlr_layer_surface_v1* layerSurface = nullptr;  // the overlay's role
+    bool closed = false;      // the compositor took the surface away for good
     bool configured = false;  // a configure was acknowledged
     std::int32_t configuredWidth = 0, configuredHeight = 0;  // logical; 0: the output's
     std::int32_t bufferScale = 0;
@@ -61,9 +80,13 @@ struct Client {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* wmBase = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    const SurfaceRole* role = nullptr;  // once the first globals are in
     std::list<OutputView> outputs;  // a list: listeners hold their addresses
     std::list<Seat> seats;
 
+    std::uint32_t startSeed = 0;       // output k's picture: PictureSeed(startSeed, k)
+    std::uint32_t outputsAnnounced = 0;
     bool globalsListed = false;
     bool quit = false;          // an end: status 0
     const char* fault = nullptr;  // why it cannot go on: status 1
@@ -88,6 +111,10 @@ void RemoveOutput(Client& client, std::uint32_t name);
 // For outputs announced before the globals were all known.
 void CreateWaitingSurfaces(Client& client);
 void DestroyOutputView(OutputView& view);
+// The role's configure, acknowledged: WIDTH x HEIGHT logical, 0 for the output's.
+void SurfaceConfigured(OutputView& view, std::int32_t width, std::int32_t height);
+// The compositor will not show this surface again: it goes, the others stay.
+void SurfaceClosed(OutputView& view);
 void RunDueTicks(Client& client, std::int64_t nowMs);
 std::int64_t SoonestTickWait(const Client& client, std::int64_t nowMs);
 

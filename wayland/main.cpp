@@ -1,5 +1,5 @@
-// tolvenra-wayland: the string-art saver as a Wayland client, full screen
-// on every output. The art is the animation core's; this file only connects,
+// tolvenra-wayland: the string-art saver as a Wayland client, over
+// everything on every output. The art is the animation core's; this file only connects,
 // runs the event loop with its once-a-tick deadline, and ends the run.
 #include <poll.h>
 #include <wayland-client.h>
@@ -24,7 +24,10 @@ const char kUsage[] =
     "String art: once a second a black figure and a coloured figure of growing\n"
     "radius, nothing erased. Runs full screen on every output of the Wayland\n"
     "compositor, each with a picture of its own, until a key, a click, a touch\n"
-    "or a mouse move ends it. An idle daemon starts it, for instance\n"
+    "or a mouse move ends it. Where the compositor has the layer shell (sway,\n"
+    "KDE Plasma, other wlroots compositors) it is an overlay above every window,\n"
+    "which leaves the windows as they were; elsewhere (GNOME, weston) it is a\n"
+    "full-screen window. An idle daemon starts it, for instance\n"
     "\n"
     "    swayidle -w timeout 300 tolvenra-wayland\n"
     "\n"
@@ -53,6 +56,8 @@ void OnLibwaylandLog(const char* format, va_list arguments) {
 
 // 4 has damage_buffer, which takes the changed box in the buffer's pixels.
 constexpr std::uint32_t kCompositorVersion = 4;
+// The layer shell's version 3 has the destroy request; we need nothing later.
+constexpr std::uint32_t kLayerShellVersion = 3;
 
 void OnPing(void*, xdg_wm_base* wmBase, std::uint32_t serial) { xdg_wm_base_pong(wmBase, serial); }
 
@@ -75,6 +80,10 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         client.wmBase = static_cast<xdg_wm_base*>(
             wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(client.wmBase, &kWmBaseListener, &client);
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        client.layerShell = static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
+            registry, name, &zwlr_layer_shell_v1_interface,
+            version < kLayerShellVersion ? version : kLayerShellVersion));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         AddOutput(client, name, version);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
@@ -91,7 +100,8 @@ void OnGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
-// The first globals are all in: without these three nothing can be shown.
+// The first globals are all in: without these nothing can be shown, and
+// the role is chosen for good.
 void OnGlobalsListed(void* data, wl_callback* callback, std::uint32_t) {
     Client& client = *static_cast<Client*>(data);
     wl_callback_destroy(callback);
@@ -100,9 +110,10 @@ void OnGlobalsListed(void* data, wl_callback* callback, std::uint32_t) {
         client.fault = "the compositor has no wl_compositor of version 4 or later";
     } else if (client.shm == nullptr) {
         client.fault = "the compositor has no wl_shm";
-    } else if (client.wmBase == nullptr) {
-        client.fault = "the compositor has no xdg_wm_base (xdg-shell)";
+    } else if (client.layerShell == nullptr && client.wmBase == nullptr) {
+        client.fault = "the compositor has neither zwlr_layer_shell_v1 nor xdg_wm_base (xdg-shell)";
     } else {
+        client.role = client.layerShell != nullptr ? &kLayerShellRole : &kXdgToplevelRole;
         CreateWaitingSurfaces(client);
     }
 }
@@ -178,12 +189,23 @@ int RunClient(Client& client) {
     }
 }
 
+// Before version 3 the layer shell has no destroy request: only our proxy goes.
+void ForgetLayerShell(zwlr_layer_shell_v1* shell) {
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(shell));
+}
+
 // Leaves the compositor nothing of ours, as a clean end should.
 void Disconnect(Client& client) {
     for (OutputView& view : client.outputs) DestroyOutputView(view);
     client.outputs.clear();
     for (Seat& seat : client.seats) DestroySeat(seat);
     client.seats.clear();
+    if (client.layerShell != nullptr) {
+        LetGo(client.layerShell,
+              zwlr_layer_shell_v1_get_version(client.layerShell) >=
+                  ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION,
+              zwlr_layer_shell_v1_destroy, ForgetLayerShell);
+    }
     if (client.wmBase != nullptr) xdg_wm_base_destroy(client.wmBase);
     if (client.shm != nullptr) wl_shm_destroy(client.shm);
     if (client.compositor != nullptr) wl_compositor_destroy(client.compositor);
@@ -215,6 +237,7 @@ int main(int argc, char** argv) {
 
     Client client;
     client.options = &options;
+    client.startSeed = AnimationSeed(options);
     wl_log_set_handler_client(OnLibwaylandLog);
     client.display = wl_display_connect(nullptr);
     if (client.display == nullptr) return FailToConnect();

@@ -1,4 +1,5 @@
-// The outputs: one full-screen toplevel each, with a picture of its own.
+// The outputs: one surface each, over everything on it, with a picture of
+// its own.
 #include <wayland-client.h>
 
 #include "wayland/client.h"
@@ -37,44 +38,24 @@ void ApplyConfigure(OutputView& view) {
     wl_surface_commit(view.surface);
 }
 
-void OnSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
-    OutputView& view = *static_cast<OutputView*>(data);
-    xdg_surface_ack_configure(surface, serial);
-    view.configured = true;
-    ApplyConfigure(view);
-}
-
-const xdg_surface_listener kSurfaceListener = {OnSurfaceConfigure};
-
-void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
-                         wl_array*) {
-    OutputView& view = *static_cast<OutputView*>(data);
-    view.configuredWidth = width;
-    view.configuredHeight = height;
-}
-
-// The compositor asks us to go: as good as a key.
-void OnToplevelClose(void* data, xdg_toplevel*) { static_cast<OutputView*>(data)->client->quit = true; }
-
-void OnToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
-void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
-
-const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose,
-                                                 OnToplevelBounds, OnToplevelCapabilities};
-
-// The surface, full screen on its output; drawn once configured.
+// The surface, given its role; drawn once configured.
 void CreateSurface(OutputView& view) {
     Client& client = *view.client;
     view.surface = wl_compositor_create_surface(client.compositor);
     wl_surface_set_user_data(view.surface, &view);
-    view.xdgSurface = xdg_wm_base_get_xdg_surface(client.wmBase, view.surface);
-    xdg_surface_add_listener(view.xdgSurface, &kSurfaceListener, &view);
-    view.toplevel = xdg_surface_get_toplevel(view.xdgSurface);
-    xdg_toplevel_add_listener(view.toplevel, &kToplevelListener, &view);
-    xdg_toplevel_set_app_id(view.toplevel, "tolvenra");
-    xdg_toplevel_set_title(view.toplevel, "Tolvenra");
-    xdg_toplevel_set_fullscreen(view.toplevel, view.output);
+    client.role->give(view);
     wl_surface_commit(view.surface);
+}
+
+// The role's objects, the buffers and the surface; the output stays.
+void DestroySurface(OutputView& view) {
+    ForgetSurface(*view.client, view);
+    DestroyBufferPair(view.pair);
+    view.drawing = false;
+    view.configured = false;
+    if (view.client->role != nullptr) view.client->role->take(view);
+    if (view.surface != nullptr) wl_surface_destroy(view.surface);
+    view.surface = nullptr;
 }
 
 // The compositor may skip blending what lies under us.
@@ -106,7 +87,7 @@ void StartPicture(OutputView& view, std::int32_t width, std::int32_t height) {
 
     const ModuleOptions& options = *client.options;
     StartAnimation(view.animation, view.random, view.pair.width, view.pair.height,
-                   AnimationSeed(options));
+                   PictureSeed(client.startSeed, view.index));
     view.animation.preference =
         MakePenPreference(options.colourGiven, options.red, options.green, options.blue);
     view.figure = Figure{};
@@ -156,7 +137,7 @@ void OnDone(void* data, wl_output*) {
     OutputView& view = *static_cast<OutputView*>(data);
     view.announced = true;
     if (view.surface == nullptr) {
-        if (view.client->globalsListed) CreateSurface(view);
+        if (view.client->globalsListed && !view.closed) CreateSurface(view);
     } else if (view.configured && (!view.drawing || view.scale != view.bufferScale)) {
         ApplyConfigure(view);
     }
@@ -175,6 +156,7 @@ void AddOutput(Client& client, std::uint32_t name, std::uint32_t version) {
     OutputView& view = client.outputs.back();
     view.client = &client;
     view.name = name;
+    view.index = client.outputsAnnounced++;
     const std::uint32_t bound = version < kOutputVersion ? version : kOutputVersion;
     view.output = static_cast<wl_output*>(
         wl_registry_bind(client.registry, name, &wl_output_interface, bound));
@@ -183,16 +165,24 @@ void AddOutput(Client& client, std::uint32_t name, std::uint32_t version) {
 
 void CreateWaitingSurfaces(Client& client) {
     for (OutputView& view : client.outputs) {
-        if (view.announced && view.surface == nullptr) CreateSurface(view);
+        if (view.announced && view.surface == nullptr && !view.closed) CreateSurface(view);
     }
 }
 
+void SurfaceConfigured(OutputView& view, std::int32_t width, std::int32_t height) {
+    view.configured = true;
+    view.configuredWidth = width;
+    view.configuredHeight = height;
+    ApplyConfigure(view);
+}
+
+void SurfaceClosed(OutputView& view) {
+    DestroySurface(view);
+    view.closed = true;
+}
+
 void DestroyOutputView(OutputView& view) {
-    ForgetSurface(*view.client, view);
-    DestroyBufferPair(view.pair);
-    if (view.toplevel != nullptr) xdg_toplevel_destroy(view.toplevel);
-    if (view.xdgSurface != nullptr) xdg_surface_destroy(view.xdgSurface);
-    if (view.surface != nullptr) wl_surface_destroy(view.surface);
+    DestroySurface(view);
     LetGo(view.output, wl_output_get_version(view.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION,
           wl_output_release, wl_output_destroy);
 }
