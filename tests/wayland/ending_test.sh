@@ -11,7 +11,7 @@ start_sway
 size_output HEADLESS-1 640x480 0 0
 for signal in TERM INT; do
   start_client
-  check "SIG$signal: a view first" 'until_ 20 full_screen_on HEADLESS-1'
+  check "SIG$signal: the overlay first" 'until_ 20 overlay_on HEADLESS-1'
   kill -"$signal" "$client_pid"
   ended "$client_pid" 3
   check "SIG$signal ends it with 0 (got $ended_status)" '[ "$ended_status" = 0 ]'
@@ -21,7 +21,7 @@ done
 for how in killed quits; do
   [ "$how" = killed ] || { start_sway; size_output HEADLESS-1 640x480 0 0; }
   start_client
-  check "$how: a view first" 'until_ 20 full_screen_on HEADLESS-1'
+  check "$how: the overlay first" 'until_ 20 overlay_on HEADLESS-1'
   begin=$(date +%s%N)
   if [ "$how" = killed ]; then kill -KILL "$compositor_pid"; else swaymsg exit >/dev/null 2>&1; fi
   ended "$client_pid" 5

@@ -3,7 +3,7 @@
 # pointer move whose summed distance from where the pointer entered is 5 px
 # or more; a smaller move, however often repeated, does not. The pointer
 # comes through wayvnc, one server per output; the pointer is hidden over
-# the client's views.
+# the client's overlays.
 #   input_test.sh CLIENT
 set -u
 client="$1"
@@ -36,7 +36,7 @@ for name in HEADLESS-1 "$second"; do
     label="$name, $what"
     pointer "$name" 40,40
     start_client
-    until_ 20 full_screen_on HEADLESS-1 "$second" || { check "$label: views up" false; stop "$client_pid"; continue; }
+    until_ 20 overlay_on HEADLESS-1 "$second" || { check "$label: views up" false; stop "$client_pid"; continue; }
     # Again, in case mapping the view under the pointer gave no enter.
     pointer "$name" 40,40
     check "$label: the pointer is hidden over the view" 'until_ 10 cursor_hidden "$name" 40 40'

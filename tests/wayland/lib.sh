@@ -118,17 +118,35 @@ grab() { grim ${3:+"$3"} -o "$1" "$2" 2>/dev/null; }
 # views: "OUTPUT APP_ID FULLSCREEN_MODE WxH" for each view sway has.
 views() { swaymsg -t get_tree -r | perl "$here/sway-state.pl" views; }
 
-# full_screen_on OUTPUT...: true when the client has a full-screen view on
-# each OUTPUT, as large as the output, and no other view.
-full_screen_on() {
-  local want="" name size rest
+# What sway shows where nothing is: its grey, with no background program.
+background="srgb(63,63,63)"
+
+# background_pixels OUTPUT: how many of OUTPUT's pixels are sway's grey.
+background_pixels() {
+  grab "$1" "$scratch/cover.png" || { echo none; return 1; }
+  convert "$scratch/cover.png" -format %c histogram:info:- |
+    awk -v grey="$background" 'index($0, grey) { n += $1 } END { print n + 0 }'
+}
+
+# overlay_on OUTPUT...: true when the client's picture covers each OUTPUT
+# whole (not one pixel of sway's grey is left) and it has no window in
+# sway's tree: on sway it is a layer-shell overlay, not a toplevel.
+overlay_on() {
+  local name
+  [ -z "$(views)" ] || return 1
   for name in "$@"; do
-    read -r _ size _ _ rest < <(output_modes | grep "^$name ")
-    # The view's size is logical: the mode divided by the scale.
-    local scale="${rest:-1}" w="${size%x*}" h="${size#*x}"
-    want+="$name tolvenra 1 $((w / scale))x$((h / scale))"$'\n'
+    [ "$(background_pixels "$name")" = 0 ] || return 1
   done
-  [ "$(views | sort)" = "$(printf '%s' "$want" | sort)" ]
+}
+
+# bare OUTPUT: true when OUTPUT shows nothing of ours: sway's grey all
+# over but for a cursor's room (with a pointer in the seat, as wayvnc's,
+# the pixman renderer draws the cursor into the screenshot).
+bare() {
+  local mode w h
+  mode=$(output_modes | grep "^$1 " | cut -d' ' -f2)
+  w=${mode%x*} h=${mode#*x}
+  [ "$(background_pixels "$1")" -ge $((w * h - 64 * 64)) ]
 }
 
 # start_vnc OUTPUT: a wayvnc on OUTPUT, the pointer's way onto it; its port

@@ -17,7 +17,7 @@ second="$output"
 # (and a first screenshot, which may be slow, taken before the start).
 grab WL-1 "$scratch/warm.png"
 TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=250 start_client
-check "a full-screen view on each output" 'until_ 20 full_screen_on WL-1 "$second"'
+check "an overlay over each output" 'until_ 20 overlay_on WL-1 "$second"'
 unplug "$second"
 grab WL-1 "$scratch/after.png"
 differ=$(compare -metric AE "$scratch/after.png" "$gdi/800x600-12.png" null: 2>&1)
@@ -25,7 +25,7 @@ check "WL-1's picture was not yet done when $second went ($differ pixels to go)"
   '[ "$differ" != 0 ]'
 gone() { ! output_names | grep -qx "$second"; }
 check "$second is gone" 'until_ 10 gone'
-check "its view went with it" 'until_ 10 full_screen_on WL-1'
+check "its surface went with it, WL-1 still covered" 'until_ 10 overlay_on WL-1'
 shows WL-1 "$gdi/800x600-12.png"
 check "WL-1's picture went on to GDI's ($differ pixels differ)" '[ "$differ" = 0 ]'
 check "the client is still running" 'kill -0 "$client_pid" 2>/dev/null'

@@ -10,11 +10,11 @@ source "$(dirname "$0")/lib.sh"
 start_sway
 size_output HEADLESS-1 1600x1200 0 0 2
 TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20 start_client
-check "a full-screen view of 800x600 logical pixels" 'until_ 20 full_screen_on HEADLESS-1'
+check "an overlay over the whole output" 'until_ 20 overlay_on HEADLESS-1'
 shows HEADLESS-1 "$gdi/1600x1200-12.png"
 check "GDI's picture at 1600x1200 ($differ pixels differ)" '[ "$differ" = 0 ]'
 size_output HEADLESS-1 1600x1200 0 0 1
-check "at scale 1: a full-screen view of 1600x1200" 'until_ 20 full_screen_on HEADLESS-1'
+check "at scale 1: the whole output covered again" 'until_ 20 overlay_on HEADLESS-1'
 shows HEADLESS-1 "$gdi/1600x1200-12.png"
 check "at scale 1: GDI's picture at 1600x1200 ($differ pixels differ)" '[ "$differ" = 0 ]'
 stop "$client_pid"

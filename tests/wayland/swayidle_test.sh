@@ -18,8 +18,8 @@ swayidle -w timeout 2 "$client" >"$scratch/swayidle.log" 2>&1 &
 swayidle_pid=$!
 started+=("$swayidle_pid")
 sleep 1
-check "no view at 1 s" '[ -z "$(views)" ]'
-check "a full-screen view of 800x600 after the timeout" 'until_ 20 full_screen_on HEADLESS-1'
+check "nothing of ours at 1 s" 'bare HEADLESS-1'
+check "the overlay over the output after the timeout" 'until_ 20 overlay_on HEADLESS-1'
 ms=$((($(date +%s%N) - begin) / 1000000))
 check "not before the 2 s timeout (at $ms ms)" '[ "$ms" -ge 1950 ]'
 # The client, as swayidle's child (or its shell's): its path one word of
@@ -34,8 +34,8 @@ find_client() {
 }
 check "started by swayidle" 'until_ 5 find_client'
 wtype -k space
-no_views() { [ -z "$(views)" ]; }
-check "a key ends it" 'until_ 10 no_views'
+
+check "a key ends it" 'until_ 10 bare HEADLESS-1'
 check "swayidle goes on" 'kill -0 "$swayidle_pid" 2>/dev/null'
 stop "$swayidle_pid"  # before its next timeout starts the client again
 finish
