@@ -84,7 +84,9 @@ function(tolvenra_test_program variable target)
   set(wrapper ${CMAKE_BINARY_DIR}/emulated/${target})
   if(NOT TARGET ${target}_emulated)
     set(maker ${PROJECT_SOURCE_DIR}/tests/support/make-emulated)
+    # Make, unlike Ninja, leaves an output's folder for the command to make.
     add_custom_command(OUTPUT ${wrapper}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/emulated
       COMMAND ${maker} ${wrapper} $<TARGET_FILE:${target}> ${CMAKE_CROSSCOMPILING_EMULATOR}
       DEPENDS ${target} ${maker}
       COMMENT "Wrapping ${target} for ${CMAKE_CROSSCOMPILING_EMULATOR}" VERBATIM)
