@@ -3,6 +3,8 @@
 // its size, runs the once-a-second tick and ends cleanly on SIGTERM.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,11 +15,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "animation/animation_tick.h"
 #include "animation/figure.h"
 #include "animation/random_source.h"
 #include "linux_shell/end_signals.h"
+#include "linux_shell/monitor_of_window.h"
 #include "linux_shell/saver_options.h"
 #include "linux_shell/tick_schedule.h"
 #include "x11/x_line_surface.h"
@@ -150,6 +154,50 @@ bool OpenTarget(ModuleWindow& target, const ModuleOptions& options, XWindowAttri
         return false;
     }
     return true;
+}
+
+// The monitors in the order the server lists them: RandR 1.5's where the
+// server has them, else Xinerama's screens, else none.
+std::vector<ScreenRect> ListMonitors(Display* display, Window root) {
+    std::vector<ScreenRect> monitors;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase) &&
+        XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
+        int count = 0;
+        XRRMonitorInfo* listed = XRRGetMonitors(display, root, True, &count);
+        for (int i = 0; i < count; ++i) {
+            monitors.push_back({listed[i].x, listed[i].y, listed[i].width, listed[i].height});
+        }
+        if (listed != nullptr) XRRFreeMonitors(listed);
+        if (!monitors.empty()) return monitors;
+    }
+    if (XineramaQueryExtension(display, &eventBase, &errorBase) && XineramaIsActive(display)) {
+        int count = 0;
+        XineramaScreenInfo* listed = XineramaQueryScreens(display, &count);
+        for (int i = 0; i < count; ++i) {
+            monitors.push_back({listed[i].x_org, listed[i].y_org, listed[i].width, listed[i].height});
+        }
+        if (listed != nullptr) XFree(listed);
+    }
+    return monitors;
+}
+
+// The daemon runs one module per monitor, each in a window on its monitor,
+// all started in the same second: each adds its monitor's index to the
+// seed so that no two show the same picture. A window of our own or the
+// root window is one picture, monitor 0's.
+std::uint32_t MonitorIndexOf(const ModuleWindow& target, const ModuleOptions& options,
+                             const XWindowAttributes& attributes) {
+    if (options.target != DrawTarget::GivenWindow) return 0;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(target.display, target.window, attributes.root, 0, 0, &x, &y,
+                               &child)) {
+        return 0;
+    }
+    const std::vector<ScreenRect> monitors = ListMonitors(target.display, attributes.root);
+    return MonitorOfWindow({x, y, attributes.width, attributes.height}, monitors.data(),
+                           monitors.size());
 }
 
 GC CreateLineGc(ModuleWindow& target) {
@@ -308,8 +356,9 @@ int main(int argc, char** argv) {
         target.pixels = &pixelWindow;
     }
 
+    const std::uint32_t monitor = MonitorIndexOf(target, options, attributes);
     StartAnimation(animationState, randomSource, attributes.width, attributes.height,
-                   AnimationSeed(options));
+                   PictureSeed(AnimationSeed(options), monitor));
     animationState.preference =
         MakePenPreference(options.colourGiven, options.red, options.green, options.blue);
     XFlush(target.display);
