@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The module under the real XScreenSaver daemon on two heads of different
-# sizes (Xephyr with Xinerama): the daemon runs one module per head, and
-# each head shows its own figure at that head's size, centred on it: the
-# first (800x600) GDI's picture of the known seed pixel for pixel, the
-# second (640x480) the module's own picture at that size on a plain screen.
-#   daemon_heads_test.sh MODULE GDI_800x600_12_PNG OUTPUT_DIR
+# sizes (Xephyr with Xinerama): the daemon runs one module per head, all in
+# the same second, and each head shows its own figure at that head's size,
+# centred on it, seeded one on from the head before: the first (800x600)
+# GDI's picture of the known seed pixel for pixel, the second (640x480)
+# GDI's picture of the seed after it, not the first head's seed's.
+#   daemon_heads_test.sh MODULE GDI_PICTURES_DIR OUTPUT_DIR
 set -u
-module="$1" reference="$2" out="$3"
+module="$1" gdi="$2" out="$3"
 source "$(dirname "$0")/lib.sh"
 for tool in xscreensaver Xephyr; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (run .ci/install-deps)"; exit 1; }
@@ -14,16 +15,10 @@ done
 heads=(800x600 640x480)
 mkdir -p "$out"
 export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=10
-
-# The second head's picture as the module draws it on a screen of that size.
-start_xvfb 640x480x24
-"$module" -root &
-pid=$!
-started+=($pid)
-settle "$out/alone-640x480.png" root shows "${known_colours[11]}" ||
-  { echo "the module's picture did not settle"; exit 2; }
-kill -TERM "$pid"
-wait "$pid"
+# Each head's picture, and the colour its twelfth tick draws (at the seed
+# after the known one: 151,130,125).
+references=("$gdi/800x600-12.png" "$gdi/640x480-12+1.png")
+last_colours=("${known_colours[11]}" "151,130,125")
 
 source_module="$module"
 daemon_home "$source_module" "$out" -root
@@ -64,7 +59,7 @@ check "the daemon started one module per head (${#pids[@]})" \
 both_heads_done() {
   convert "$1" -crop "${heads[0]}+0+0" +repage "$scratch/head-0.png" &&
     convert "$1" -crop "${heads[1]}+${heads[0]%x*}+0" +repage "$scratch/head-1.png" &&
-    shows "${known_colours[11]}" "$scratch/head-0.png" && shows "${known_colours[11]}" "$scratch/head-1.png"
+    shows "${last_colours[0]}" "$scratch/head-0.png" && shows "${last_colours[1]}" "$scratch/head-1.png"
 }
 settle "$out/heads.png" root both_heads_done || echo "the heads' picture did not settle"
 x=0
@@ -76,12 +71,17 @@ for i in 0 1; do
   centre="$((2 * bx + bw - 1)),$((2 * by + bh - 1))"
   check "head $i ($size): the figure is centred on the head (box ${bw}x${bh}+${bx}+${by})" \
     '[ "$bw" -gt 100 ] && within "${centre%,*}" $((w - 2)) $w && within "${centre#*,}" $((h - 2)) $h'
+  differ=$(compare -metric AE "$out/head-$i.png" "${references[$i]}" null: 2>&1)
+  check "head $i: GDI's $(basename "${references[$i]}") pixel for pixel ($differ differ)" \
+    '[ "$differ" = 0 ]'
   x=$((x + w))
 done
-differ=$(compare -metric AE "$out/head-0.png" "$reference" null: 2>&1)
-check "head 0: GDI's 800x600 picture pixel for pixel ($differ differ)" '[ "$differ" = 0 ]'
-differ=$(compare -metric AE "$out/head-1.png" "$out/alone-640x480.png" null: 2>&1)
-check "head 1: the 640x480 picture pixel for pixel ($differ differ)" '[ "$differ" = 0 ]'
+# Seeded alike, as every head was when all started in the same second, the
+# heads would share their figures: another seed's picture differs in most of
+# its lit pixels, not in the few where X's lines part from GDI's.
+differ=$(compare -metric AE "$out/head-1.png" "$gdi/640x480-12.png" null: 2>&1)
+check "head 1 is not the first head's seed's picture ($differ pixels differ)" \
+  '[ "$differ" -gt 10000 ] 2>/dev/null'
 
 command_ -deactivate
 for _ in $(seq 200); do

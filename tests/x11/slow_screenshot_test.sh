@@ -49,7 +49,7 @@ slow drawing drawing_test.sh "$module" "$helper" "$xml" "$out/drawing"
 slow ending ending_test.sh "$module" "$helper"
 slow exact_lines exact_lines_test.sh "$module" "$gdi" "$out/exact"
 slow daemon daemon_test.sh "$module" "$out/daemon"
-slow daemon_heads daemon_heads_test.sh "$module" "$gdi" "$out/daemon-heads"
+slow daemon_heads daemon_heads_test.sh "$module" "$(dirname "$gdi")" "$out/daemon-heads"
 
 # late NAME SCRIPT ARGS...: the test script given the late module, then ARGS.
 late() {
