@@ -1,13 +1,17 @@
 // Input for KWin's seat through its org_kde_kwin_fake_input protocol, which
 // KWin grants without asking when started with
-// KWIN_WAYLAND_NO_PERMISSION_CHECKS=1. Each action is one of
+// KWIN_WAYLAND_NO_PERMISSION_CHECKS=1. It reads lines of actions from its
+// stdin, sends each line's in order and answers "done" once KWin has taken
+// them. One process for a whole test: KWin adds an input device for each
+// fake-input client and takes it away when it goes, and a pointer that
+// comes and goes with every move is not how a person's input comes. Each
+// action is one of
 //   X,Y        the pointer to X,Y in the compositor's logical space
 //   press=N    pointer button N down (1 left, 2 middle, 3 right)
 //   release=N  pointer button N up
 //   key=CODE   the key with this evdev code pressed and released
-// sent in order; it ends once KWin has taken them all.
 //
-//   kwin_fake_input ACTION...
+//   kwin_fake_input <ACTION_LINES
 #include <wayland-client.h>
 
 #include <cstdint>
@@ -64,7 +68,7 @@ bool Send(const char* action) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "kwin_fake_input: no Wayland display\n");
@@ -77,20 +81,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(fake, "tolvenra tests", "input for the saver's tests");
-    for (int i = 1; i < argc; ++i) {
-        if (!Send(argv[i])) {
-            std::fprintf(stderr, "kwin_fake_input: no such action: %s\n", argv[i]);
-            return 2;
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        for (char* action = std::strtok(line, " \t\n"); action != nullptr;
+             action = std::strtok(nullptr, " \t\n")) {
+            if (!Send(action)) {
+                std::fprintf(stderr, "kwin_fake_input: no such action: %s\n", action);
+                return 2;
+            }
+            // One round trip per action: KWin handles each before the next
+            // comes, as a person's would.
+            if (wl_display_roundtrip(display) < 0) {
+                std::fprintf(stderr, "kwin_fake_input: the compositor went away\n");
+                return 1;
+            }
         }
-        // One round trip per action: KWin then handles each before the next,
-        // as a person's input would come.
-        if (wl_display_roundtrip(display) < 0) {
-            std::fprintf(stderr, "kwin_fake_input: the compositor went away\n");
-            return 1;
-        }
+        std::printf("done\n");
+        std::fflush(stdout);
     }
-    org_kde_kwin_fake_input_destroy(fake);
-    wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;
 }
