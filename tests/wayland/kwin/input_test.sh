@@ -54,7 +54,7 @@ for left in 0 800; do
     # The first event after the map may bring only the pointer's entry.
     input "$((left + 40)),40"
     check "$label: the pointer is hidden over the overlay" 'until_ 10 cursor_hidden Virtual-$((left / 800))'
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2046 # the actions are words
     input $(on_output "$left" $actions)
     if [ "$want" = runs ]; then
       sleep 0.5

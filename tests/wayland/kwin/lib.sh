@@ -134,5 +134,5 @@ start_input() {
 input() {
   local reply=""
   echo "$*" >&"${fake_input[1]}"
-  read -r -t 10 -u "${fake_input[0]}" reply && [ "$reply" = done ]
+  read -r -t 10 -u "${fake_input[0]}" reply && [ "$reply" = "done" ]
 }
