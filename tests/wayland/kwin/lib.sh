@@ -58,13 +58,18 @@ EOF
   compositor_pid=$!
   started+=("$compositor_pid")
   export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tolvenra-kwin
-  # Up once the last output can be shot.
+  # Up once the last output can be shot. KWin shoots only when it composes
+  # with OpenGL (Mesa's llvmpipe here); with QPainter the call fails.
   kwin_ready() {
     kill -0 "$compositor_pid" 2>/dev/null || return 0
     [ -S "$runtime/tolvenra-kwin" ] && grab "Virtual-$((count - 1))" "$scratch/ready.png"
   }
-  until_ 60 kwin_ready && kill -0 "$compositor_pid" 2>/dev/null ||
-    { echo "KWin did not start"; cat "$kwin_log"; exit 2; }
+  if ! until_ 30 kwin_ready || ! kill -0 "$compositor_pid" 2>/dev/null; then
+    echo "KWin did not start"
+    cat "$kwin_log"
+    kwin_py shot "Virtual-$((count - 1))" "$scratch/ready.png"
+    exit 2
+  fi
   kwin_start_ms=$((($(date +%s%N) - begin) / 1000000))
   echo "KWin up in $kwin_start_ms ms"
 }
