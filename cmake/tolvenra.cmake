@@ -94,3 +94,17 @@ function(tolvenra_test_program variable target)
   endif()
   set(${variable} ${wrapper} PARENT_SCOPE)
 endfunction()
+
+# tolvenra_missing_tools(VARIABLE TOOL...): the TOOLs not found on the PATH,
+# as a list in VARIABLE (each found one's path in TOLVENRA_TOOL_<tool>).
+function(tolvenra_missing_tools variable)
+  set(missing "")
+  foreach(tool ${ARGN})
+    string(MAKE_C_IDENTIFIER "TOLVENRA_TOOL_${tool}" found)
+    find_program(${found} ${tool})
+    if(NOT ${found})
+      list(APPEND missing ${tool})
+    endif()
+  endforeach()
+  set(${variable} ${missing} PARENT_SCOPE)
+endfunction()

@@ -78,3 +78,51 @@ ended() {
   wait "$1"
   ended_status=$?
 }
+
+# The input table of every compositor's input test: name|what it should do
+# (runs, or the exit status)|actions: pointer positions on the output (the
+# pointer enters at 40,40), buttons, or a key.
+input_cases=(
+  "4 px right|runs|44,40"
+  "4 px every way from the entry, 8 px apart|runs|44,40 40,44 36,40 40,36 42,42 38,38"
+  "5 px left|0|35,40"
+  "5 px down and right, 3 + 2|0|43,42"
+  "5 px in steps of 1|0|41,40 42,40 43,40 44,40 45,40"
+  "left button|0|press=1 release=1"
+  "right button|0|press=3 release=3"
+  "a key|0|key"
+)
+
+# judge_input LABEL WANT MOVE...: after a case's actions, that the client
+# still runs and that MOVE (a command moving the pointer 10 px from the
+# entry) then ends it with 0 (WANT runs), or that it ended with WANT.
+judge_input() {
+  local label="$1" want="$2"
+  shift 2
+  if [ "$want" = runs ]; then
+    sleep 0.5
+    check "$label: still running" 'kill -0 "$client_pid" 2>/dev/null'
+    "$@"
+    ended "$client_pid" 10
+    check "$label: a 10 px move then ends it with 0 (got $ended_status)" '[ "$ended_status" = 0 ]'
+  else
+    ended "$client_pid" 10
+    check "$label: ends it with $want (got $ended_status)" '[ "$ended_status" = "$want" ]'
+  fi
+  [ "$ended_status" = running ] && stop "$client_pid"
+}
+
+# judge_compositor_end LABEL BEGIN: the compositor went at BEGIN (date
+# +%s%N); the client must end with 1 within a second, with one line on
+# stderr.
+judge_compositor_end() {
+  local ms lines
+  ended "$client_pid" 5
+  ms=$((($(date +%s%N) - $2) / 1000000))
+  lines=$(wc -l <"$scratch/client.err")
+  check "$1: ends with 1 (got $ended_status) within a second ($ms ms)" \
+    '[ "$ended_status" = 1 ] && [ "$ms" -le 1000 ]'
+  check "$1: one line on stderr (got $lines: $(head -c 200 "$scratch/client.err"))" \
+    '[ "$lines" = 1 ]'
+  [ "$ended_status" = running ] && stop "$client_pid"
+}

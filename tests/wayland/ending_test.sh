@@ -24,13 +24,6 @@ for how in killed quits; do
   check "$how: the overlay first" 'until_ 20 overlay_on HEADLESS-1'
   begin=$(date +%s%N)
   if [ "$how" = killed ]; then kill -KILL "$compositor_pid"; else swaymsg exit >/dev/null 2>&1; fi
-  ended "$client_pid" 5
-  ms=$((($(date +%s%N) - begin) / 1000000))
-  lines=$(wc -l <"$scratch/client.err")
-  check "compositor $how: ends with 1 (got $ended_status) within a second ($ms ms)" \
-    '[ "$ended_status" = 1 ] && [ "$ms" -le 1000 ]'
-  check "compositor $how: one line on stderr (got $lines: $(head -c 200 "$scratch/client.err"))" \
-    '[ "$lines" = 1 ]'
-  [ "$ended_status" = running ] && stop "$client_pid"
+  judge_compositor_end "compositor $how" "$begin"
 done
 finish

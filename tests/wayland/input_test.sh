@@ -17,21 +17,8 @@ second="$output"
 start_vnc HEADLESS-1
 start_vnc "$second"
 
-# name|what it should do (runs, or the exit status)|actions: pointer
-# positions on the output (it enters at 40,40), buttons, or a key.
-cases=(
-  "4 px right|runs|44,40"
-  "4 px every way from the entry, 8 px apart|runs|44,40 40,44 36,40 40,36 42,42 38,38"
-  "5 px left|0|35,40"
-  "5 px down and right, 3 + 2|0|43,42"
-  "5 px in steps of 1|0|41,40 42,40 43,40 44,40 45,40"
-  "left button|0|press=1 release=1"
-  "right button|0|press=3 release=3"
-  "a key|0|key"
-)
-
 for name in HEADLESS-1 "$second"; do
-  for row in "${cases[@]}"; do
+  for row in "${input_cases[@]}"; do
     IFS='|' read -r what want actions <<<"$row"
     label="$name, $what"
     pointer "$name" 40,40
@@ -46,17 +33,7 @@ for name in HEADLESS-1 "$second"; do
       # shellcheck disable=SC2086
       pointer "$name" $actions
     fi
-    if [ "$want" = runs ]; then
-      sleep 0.5
-      check "$label: still running" 'kill -0 "$client_pid" 2>/dev/null'
-      pointer "$name" 50,40
-      ended "$client_pid" 10
-      check "$label: a 10 px move then ends it with 0 (got $ended_status)" '[ "$ended_status" = 0 ]'
-    else
-      ended "$client_pid" 10
-      check "$label: ends it with $want (got $ended_status)" '[ "$ended_status" = "$want" ]'
-    fi
-    [ "$ended_status" = running ] && stop "$client_pid"
+    judge_input "$label" "$want" pointer "$name" 50,40
   done
 done
 finish

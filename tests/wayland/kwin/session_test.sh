@@ -49,12 +49,5 @@ check "killed: an overlay first" 'until_ 20 overlays_on 800x600 0 0'
 begin=$(date +%s%N)
 # Reaped here, so that bash's notice of the kill does not end up in the log.
 { kill -KILL "$compositor_pid"; wait "$compositor_pid"; } 2>/dev/null
-ended "$client_pid" 5
-ms=$((($(date +%s%N) - begin) / 1000000))
-lines=$(wc -l <"$scratch/client.err")
-check "KWin killed: ends with 1 (got $ended_status) within a second ($ms ms)" \
-  '[ "$ended_status" = 1 ] && [ "$ms" -le 1000 ]'
-check "KWin killed: one line on stderr (got $lines: $(head -c 200 "$scratch/client.err"))" \
-  '[ "$lines" = 1 ]'
-[ "$ended_status" = running ] && stop "$client_pid"
+judge_compositor_end "KWin killed" "$begin"
 finish
