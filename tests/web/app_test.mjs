@@ -119,7 +119,9 @@ async function launch(args = []) {
   const context = await chromium.launchPersistentContext(mkdtempSync(join(work, 'profile-')), {
     ...options, args: [...options.args, ...args], viewport: { width: 800, height: 600 },
   });
-  await context.clock.install({ time });
+  // A minute early, so that the pause is never at a moment already past
+  // (on a loaded machine the clock ran on past it before the pause came).
+  await context.clock.install({ time: new Date(time.getTime() - 60000) });
   await context.clock.pauseAt(time);
   await context.addInitScript(initScript);
   return context;

@@ -53,8 +53,10 @@ async function open({ width = 800, height = 600, scale = 1, query = '', init, co
   // busy machine would then slip extra ticks in between the steps. Both
   // before the page exists, which then starts at this very instant (on a
   // live page real time may already have passed it).
+  // Installed a minute early: the installed clock runs on until the pause,
+  // and a pause at a moment already past fails.
   const time = new Date('2026-12-18T00:00:00Z');
-  await ownContext.clock.install({ time });
+  await ownContext.clock.install({ time: new Date(time.getTime() - 60000) });
   await ownContext.clock.pauseAt(time);
   const page = await ownContext.newPage();
   page.errors = [];
