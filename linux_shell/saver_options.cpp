@@ -116,6 +116,18 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
             if (!ParseColour(name, value, component, error)) return false;
             options.colourGiven = true;
             ++i;
+        } else if (!x11 && std::strcmp(name, "idle") == 0) {
+            unsigned long long seconds = 0;
+            if (value == nullptr) {
+                error = "-idle needs a number of seconds from 1 to 86400";
+                return false;
+            }
+            if (!ParseUnsigned(value, 10, 86400, seconds) || seconds == 0) {
+                error = "-idle: " + Quoted(value) + " is not a number of seconds from 1 to 86400";
+                return false;
+            }
+            options.idleSeconds = static_cast<std::uint32_t>(seconds);
+            ++i;
         } else if (std::strcmp(name, "help") == 0 || std::strcmp(name, "h") == 0) {
             options.help = true;
         } else {

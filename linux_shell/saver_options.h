@@ -20,6 +20,9 @@ struct ModuleOptions {
     bool colourGiven = false;         // any of -red, -green, -blue
     std::uint32_t red = 0, green = 0, blue = 0;
     bool help = false;
+    // -idle (Wayland only): wait for the session to be idle this long,
+    // show, hide on input and wait again. 0: show at once, end on input.
+    std::uint32_t idleSeconds = 0;
 
     // Hidden, for the tests: a fixed seed instead of the clock, a tick count
     // after which the picture stands still, and a shorter interval.
@@ -42,7 +45,8 @@ struct ModuleEnvironment {
 ModuleEnvironment ReadModuleEnvironment();
 
 // False on a bad option or value, with a one-line reason in `error`.
-// -root, -window-id and -display are unknown options outside X11.
+// -root, -window-id and -display are unknown options outside X11, -idle
+// is unknown in it.
 bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
                         const ModuleEnvironment& environment, ModuleOptions& options,
                         std::string& error);

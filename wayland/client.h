@@ -11,11 +11,18 @@
 #include "linux_shell/saver_options.h"
 #include "linux_shell/tick_schedule.h"
 #include "wayland/buffer_pair.h"
+#include "wayland/idle_watch.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 struct Client;
 struct OutputView;
+struct sd_bus;
+struct sd_bus_slot;
+struct ext_idle_notifier_v1;
+struct ext_idle_notification_v1;
+struct org_kde_kwin_idle;
+struct org_kde_kwin_idle_timeout;
 
 // How an output's surface is put over everything: a layer-shell overlay
 // where the compositor offers one (it leaves other programs' windows as
@@ -88,6 +95,20 @@ struct Client {
     std::uint32_t startSeed = 0;       // output k's picture: PictureSeed(startSeed, k)
     std::uint32_t outputsAnnounced = 0;
     bool globalsListed = false;
+
+    // Whether the saver shows: from the start in a plain run; in -idle
+    // mode once the session is idle, until input hides it again.
+    bool showing = false;
+    bool hide = false;          // input came: hide at the next turn
+    const IdleWatch* idleWatch = nullptr;
+    sd_bus* bus = nullptr;      // the session bus, for GNOME's idle monitor
+    sd_bus_slot* idleSlot = nullptr;
+    std::uint32_t idleWatchId = 0;
+    ext_idle_notifier_v1* idleNotifier = nullptr;
+    ext_idle_notification_v1* idleNotification = nullptr;
+    org_kde_kwin_idle* kdeIdle = nullptr;
+    org_kde_kwin_idle_timeout* kdeIdleTimeout = nullptr;
+
     bool quit = false;          // an end: status 0
     const char* fault = nullptr;  // why it cannot go on: status 1
 
@@ -115,6 +136,13 @@ void DestroyOutputView(OutputView& view);
 void SurfaceConfigured(OutputView& view, std::int32_t width, std::int32_t height);
 // The compositor will not show this surface again: it goes, the others stay.
 void SurfaceClosed(OutputView& view);
+// Surfaces on every output, each picture from a new start seed.
+void ShowSaver(Client& client);
+// Every surface and its buffers gone; the outputs stay.
+void HideSaver(Client& client);
+// Input or the compositor's close: the end of a plain run, in -idle mode
+// the saver hidden until the session is idle again.
+void EndShow(Client& client);
 void RunDueTicks(Client& client, std::int64_t nowMs);
 std::int64_t SoonestTickWait(const Client& client, std::int64_t nowMs);
 

@@ -22,7 +22,7 @@ void PointerAt(Seat& seat, wl_fixed_t sx, wl_fixed_t sy) {
         client.anchor = position;
         client.anchored = true;
     } else if (MovementEndsRun(client.anchor, position, kMouseThreshold)) {
-        client.quit = true;
+        EndShow(client);
     }
 }
 
@@ -50,7 +50,7 @@ void OnPointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t sx, wl_f
 
 void OnPointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
                      std::uint32_t state) {
-    if (state == WL_POINTER_BUTTON_STATE_PRESSED) static_cast<Seat*>(data)->client->quit = true;
+    if (state == WL_POINTER_BUTTON_STATE_PRESSED) EndShow(*static_cast<Seat*>(data)->client);
 }
 
 // Later versions add events we do not bind: the fields left are null.
@@ -80,7 +80,7 @@ void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
 
 void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
            std::uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<Seat*>(data)->client->quit = true;
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) EndShow(*static_cast<Seat*>(data)->client);
 }
 
 void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
@@ -92,7 +92,7 @@ const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKey
 
 void OnTouchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t,
                  wl_fixed_t, wl_fixed_t) {
-    static_cast<Seat*>(data)->client->quit = true;
+    EndShow(*static_cast<Seat*>(data)->client);
 }
 
 wl_touch_listener MakeTouchListener() {

@@ -3,6 +3,9 @@
 // runs the event loop with its once-a-tick deadline, and ends the run.
 #include <poll.h>
 #include <wayland-client.h>
+#if TOLVENRA_IDLE_MODE
+#include <systemd/sd-bus.h>
+#endif
 
 #include <cerrno>
 #include <cstdarg>
@@ -14,7 +17,12 @@
 #include "linux_shell/end_signals.h"
 #include "linux_shell/saver_options.h"
 #include "linux_shell/tick_schedule.h"
+#include "ext-idle-notify-v1-client-protocol.h"
+#if TOLVENRA_KDE_IDLE
+#include "idle-client-protocol.h"
+#endif
 #include "wayland/client.h"
+#include "wayland/idle_watch.h"
 
 namespace {
 
@@ -84,6 +92,14 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         client.layerShell = static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
             registry, name, &zwlr_layer_shell_v1_interface,
             version < kLayerShellVersion ? version : kLayerShellVersion));
+    } else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0) {
+        client.idleNotifier = static_cast<ext_idle_notifier_v1*>(
+            wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
+#if TOLVENRA_KDE_IDLE
+    } else if (std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0) {
+        client.kdeIdle = static_cast<org_kde_kwin_idle*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
+#endif
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         AddOutput(client, name, version);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
@@ -100,6 +116,26 @@ void OnGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
+// -idle: GNOME's idle monitor where the session bus has it, else the
+// compositor's idle protocol.
+void StartIdleWatch(Client& client) {
+#if TOLVENRA_IDLE_MODE
+    for (const IdleWatch* watch : {&kGnomeIdleWatch, &kWaylandIdleWatch,
+#if TOLVENRA_KDE_IDLE
+                                   &kKdeIdleWatch,
+#endif
+                                  }) {
+        if (watch->offered(client)) {
+            if (watch->start(client, client.options->idleSeconds)) client.idleWatch = watch;
+            return;
+        }
+    }
+#endif
+    client.fault = "-idle: neither GNOME's org.gnome.Mutter.IdleMonitor on the session bus nor "
+                   "the compositor's ext_idle_notifier_v1 (or org_kde_kwin_idle) is there to say "
+                   "when the session is idle";
+}
+
 // The first globals are all in: without these nothing can be shown, and
 // the role is chosen for good.
 void OnGlobalsListed(void* data, wl_callback* callback, std::uint32_t) {
@@ -114,7 +150,11 @@ void OnGlobalsListed(void* data, wl_callback* callback, std::uint32_t) {
         client.fault = "the compositor has neither zwlr_layer_shell_v1 nor xdg_wm_base (xdg-shell)";
     } else {
         client.role = client.layerShell != nullptr ? &kLayerShellRole : &kXdgToplevelRole;
-        CreateWaitingSurfaces(client);
+        if (client.options->idleSeconds == 0) {
+            CreateWaitingSurfaces(client);
+        } else {
+            StartIdleWatch(client);
+        }
     }
 }
 
@@ -137,8 +177,40 @@ int LostConnection(Client& client) {
     return 1;
 }
 
-// How a wait on the socket and the end signals came out.
+// How a wait on the socket, the end signals and the bus came out.
 enum class Wake { Events, Ended, Lost, Failed };
+
+// The bus's messages that have come, handled; a bus gone is a fault.
+void ProcessBus(Client& client) {
+#if TOLVENRA_IDLE_MODE
+    if (client.bus == nullptr || client.idleWatch != &kGnomeIdleWatch) return;
+    int processed;
+    while ((processed = sd_bus_process(client.bus, nullptr)) > 0) {}
+    if (processed < 0) client.fault = "lost the session bus";
+#else
+    (void)client;
+#endif
+}
+
+// What the bus waits for (its socket, and a reply's deadline), added to
+// the poll; nothing once the saver waits for idleness.
+void AddBus(const Client& client, pollfd& fd, std::int64_t& waitMs) {
+    fd = {-1, 0, 0};
+#if TOLVENRA_IDLE_MODE
+    if (client.bus == nullptr || client.idleWatch != &kGnomeIdleWatch) return;
+    const int events = sd_bus_get_events(client.bus);
+    fd = {sd_bus_get_fd(client.bus), static_cast<short>(events > 0 ? events : POLLIN), 0};
+    std::uint64_t deadlineUs = UINT64_MAX;
+    if (sd_bus_get_timeout(client.bus, &deadlineUs) > 0 && deadlineUs != UINT64_MAX) {
+        const std::int64_t busMs =
+            static_cast<std::int64_t>(deadlineUs / 1000) - MonotonicMs();
+        waitMs = SoonerWait(waitMs, busMs > 0 ? busMs : 0);
+    }
+#else
+    (void)client;
+    (void)waitMs;
+#endif
+}
 
 // One poll, until the soonest tick at the latest. Reading goes through
 // prepare_read, so no event is read by us and left waiting in the socket.
@@ -152,9 +224,10 @@ Wake WaitAndRead(Client& client, int displayFd, int endFd) {
         }
         socketEvents |= POLLOUT;  // the rest once the socket takes it
     }
-    const std::int64_t wait = SoonestTickWait(client, MonotonicMs());
-    pollfd fds[2] = {{displayFd, socketEvents, 0}, {endFd, POLLIN, 0}};
-    const int ready = poll(fds, 2, static_cast<int>(wait));
+    std::int64_t wait = SoonestTickWait(client, MonotonicMs());
+    pollfd fds[3] = {{displayFd, socketEvents, 0}, {endFd, POLLIN, 0}, {-1, 0, 0}};
+    AddBus(client, fds[2], wait);
+    const int ready = poll(fds, 3, static_cast<int>(wait));
     if (ready < 0 || (fds[1].revents & POLLIN) != 0 ||
         (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) == 0) {
         wl_display_cancel_read(display);
@@ -173,10 +246,15 @@ int RunClient(Client& client) {
     const int endFd = EndSignalFd();
     for (;;) {
         if (wl_display_dispatch_pending(display) < 0) return LostConnection(client);
+        ProcessBus(client);
         if (client.quit) return 0;
         if (client.fault != nullptr) {
             std::fprintf(stderr, "tolvenra-wayland: %s\n", client.fault);
             return 1;
+        }
+        if (client.hide) {
+            client.hide = false;
+            HideSaver(client);
         }
         RunDueTicks(client, MonotonicMs());
         if (wl_display_prepare_read(display) != 0) continue;  // more came meanwhile
@@ -198,6 +276,11 @@ void ForgetLayerShell(zwlr_layer_shell_v1* shell) {
 void Disconnect(Client& client) {
     for (OutputView& view : client.outputs) DestroyOutputView(view);
     client.outputs.clear();
+    if (client.idleWatch != nullptr) client.idleWatch->stop(client);
+    if (client.idleNotifier != nullptr) ext_idle_notifier_v1_destroy(client.idleNotifier);
+#if TOLVENRA_KDE_IDLE
+    if (client.kdeIdle != nullptr) org_kde_kwin_idle_destroy(client.kdeIdle);
+#endif
     for (Seat& seat : client.seats) DestroySeat(seat);
     client.seats.clear();
     if (client.layerShell != nullptr) {
@@ -212,6 +295,9 @@ void Disconnect(Client& client) {
     wl_registry_destroy(client.registry);
     wl_display_flush(client.display);
     wl_display_disconnect(client.display);
+#if TOLVENRA_IDLE_MODE
+    if (client.bus != nullptr) sd_bus_flush_close_unref(client.bus);
+#endif
 }
 
 int Fail(const std::string& message) { return ReportFailure(LinuxShell::Wayland, message); }
@@ -237,7 +323,17 @@ int main(int argc, char** argv) {
 
     Client client;
     client.options = &options;
-    client.startSeed = AnimationSeed(options);
+    if (options.idleSeconds == 0) {
+        client.showing = true;
+        client.startSeed = AnimationSeed(options);
+    } else {
+#if TOLVENRA_IDLE_MODE
+        // No session bus is no GNOME: the compositor's idle protocol may do.
+        if (sd_bus_open_user(&client.bus) < 0) client.bus = nullptr;
+#else
+        return Fail("-idle: this build has no idle watch (it was built without sd-bus)");
+#endif
+    }
     wl_log_set_handler_client(OnLibwaylandLog);
     client.display = wl_display_connect(nullptr);
     if (client.display == nullptr) return FailToConnect();

@@ -137,7 +137,8 @@ void OnDone(void* data, wl_output*) {
     OutputView& view = *static_cast<OutputView*>(data);
     view.announced = true;
     if (view.surface == nullptr) {
-        if (view.client->globalsListed && !view.closed) CreateSurface(view);
+        const Client& client = *view.client;
+        if (client.globalsListed && client.showing && !view.closed) CreateSurface(view);
     } else if (view.configured && (!view.drawing || view.scale != view.bufferScale)) {
         ApplyConfigure(view);
     }
@@ -164,6 +165,7 @@ void AddOutput(Client& client, std::uint32_t name, std::uint32_t version) {
 }
 
 void CreateWaitingSurfaces(Client& client) {
+    if (!client.showing) return;
     for (OutputView& view : client.outputs) {
         if (view.announced && view.surface == nullptr && !view.closed) CreateSurface(view);
     }
@@ -179,6 +181,31 @@ void SurfaceConfigured(OutputView& view, std::int32_t width, std::int32_t height
 void SurfaceClosed(OutputView& view) {
     DestroySurface(view);
     view.closed = true;
+}
+
+void ShowSaver(Client& client) {
+    client.showing = true;
+    client.startSeed = AnimationSeed(*client.options);
+    for (OutputView& view : client.outputs) view.closed = false;
+    CreateWaitingSurfaces(client);
+}
+
+void HideSaver(Client& client) {
+    for (OutputView& view : client.outputs) DestroySurface(view);
+    client.showing = false;
+    client.anchored = false;  // the next show anchors the pointer anew
+}
+
+void SessionIdle(Client& client) {
+    if (!client.showing) ShowSaver(client);
+}
+
+void EndShow(Client& client) {
+    if (client.options->idleSeconds == 0) {
+        client.quit = true;
+    } else if (client.showing) {
+        client.hide = true;
+    }
 }
 
 void DestroyOutputView(OutputView& view) {

@@ -21,7 +21,9 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int
 }
 
 // The compositor asks us to go: as good as a key.
-void OnToplevelClose(void* data, xdg_toplevel*) { static_cast<OutputView*>(data)->client->quit = true; }
+void OnToplevelClose(void* data, xdg_toplevel*) {
+    EndShow(*static_cast<OutputView*>(data)->client);
+}
 
 void OnToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
 void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}

@@ -112,4 +112,27 @@ TEST(SaverOptions, WindowsAndDisplaysAreX11Only) {
     EXPECT_EQ(wayland.options.target, DrawTarget::OwnWindow);
 }
 
+TEST(SaverOptions, IdleIsTheWaylandClientsOnlyAndTakesSecondsFrom1To86400) {
+    EXPECT_EQ(Parse(LinuxShell::Wayland, {}).options.idleSeconds, 0u);
+    EXPECT_EQ(Parse(LinuxShell::Wayland, {"-idle", "1"}).options.idleSeconds, 1u);
+    EXPECT_EQ(Parse(LinuxShell::Wayland, {"--idle", "86400"}).options.idleSeconds, 86400u);
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } bad[] = {
+        {{"-idle", "0"}, "-idle: '0' is not a number of seconds from 1 to 86400"},
+        {{"-idle", "-1"}, "-idle: '-1' is not a number of seconds from 1 to 86400"},
+        {{"-idle", "86401"}, "-idle: '86401' is not a number of seconds from 1 to 86400"},
+        {{"-idle", "x"}, "-idle: 'x' is not a number of seconds from 1 to 86400"},
+        {{"-idle", "2s"}, "-idle: '2s' is not a number of seconds from 1 to 86400"},
+        {{"-idle"}, "-idle needs a number of seconds from 1 to 86400"},
+    };
+    for (const auto& row : bad) {
+        const Parsed p = Parse(LinuxShell::Wayland, row.args);
+        EXPECT_FALSE(p.ok) << row.error;
+        EXPECT_EQ(p.error, row.error);
+    }
+    EXPECT_EQ(Parse(LinuxShell::X11, {"-idle", "2"}).error, "unknown option '-idle'");
+}
+
 }  // namespace
