@@ -27,7 +27,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tolvenra-wayland [-red N] [-green N] [-blue N] [-help]\n"
+    "usage: tolvenra-wayland [-red N] [-green N] [-blue N] [-idle SECONDS] [-help]\n"
     "\n"
     "String art: once a second a black figure and a coloured figure of growing\n"
     "radius, nothing erased. Runs full screen on every output of the Wayland\n"
@@ -39,9 +39,15 @@ const char kUsage[] =
     "\n"
     "    swayidle -w timeout 300 tolvenra-wayland\n"
     "\n"
+    "or it waits for idleness itself with -idle, also on GNOME.\n"
+    "\n"
     "  -red N, -green N, -blue N   0..255: once any is given, every coloured\n"
     "                              figure is drawn halfway to that colour\n"
     "                              (components not given are 0)\n"
+    "  -idle SECONDS               1..86400: stay running, show once the session\n"
+    "                              has been idle this long, hide on input and\n"
+    "                              wait again (GNOME's idle monitor, else the\n"
+    "                              compositor's idle protocol)\n"
     "  -help                       print this and exit\n";
 
 // libwayland prints its own complaints (an unset XDG_RUNTIME_DIR, say) on

@@ -53,8 +53,13 @@ else
   line="swayidle -w timeout 300 tolvenra-wayland"
   check "EXAMPLES gives \"$line\", and sway's \"exec $line\"" \
     'section EXAMPLES | grep -qxE " +$line" && section EXAMPLES | grep -qxE " +exec $line"'
-  check "DESCRIPTION says that GNOME cannot start it" \
-    'section DESCRIPTION | tr -s " \n" " " | grep -q "GNOME has no hook"'
+  check "DESCRIPTION sends GNOME to -idle" \
+    'section DESCRIPTION | tr -s " \n" " " | grep -q "With -idle it is its own idle watcher instead, which is the way on GNOME"'
+  # The autostart entry's two commands, on and off, with the package's path.
+  entry=/usr/share/tolvenra-wayland/autostart/tolvenra-wayland.desktop
+  check "EXAMPLES turns the autostart entry on and off" \
+    'section EXAMPLES | grep -qxE " +install -D -m 644 $entry ~/.config/autostart/tolvenra-wayland.desktop" &&
+     section EXAMPLES | grep -qxE " +rm ~/.config/autostart/tolvenra-wayland.desktop"'
 fi
 
 # Option names: the page's OPTIONS tags and SYNOPSIS, -help's list and its
@@ -81,7 +86,7 @@ check "the page's SYNOPSIS has the same options" '[ "$from_synopsis" = "$from_he
 # Each listed option is one the program takes, with a value where -help
 # shows one, and in the two-dash form the page allows; a misspelt one is
 # refused, so the probe can tell.
-declare -A sample=([ID]=0x1 [NAME]=:0 [N]=255)
+declare -A sample=([ID]=0x1 [NAME]=:0 [N]=255 [SECONDS]=240)
 while read -r option value; do
   args=("$option")
   [ -n "$value" ] && args+=("${sample[$value]:-$value}")

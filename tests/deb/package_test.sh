@@ -96,7 +96,10 @@ drwxr-xr-x root/root ./usr/share/doc/tolvenra-wayland/
 -rw-r--r-- root/root ./usr/share/doc/tolvenra-wayland/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man6/
--rw-r--r-- root/root ./usr/share/man/man6/tolvenra-wayland.6.gz'
+-rw-r--r-- root/root ./usr/share/man/man6/tolvenra-wayland.6.gz
+drwxr-xr-x root/root ./usr/share/tolvenra-wayland/
+drwxr-xr-x root/root ./usr/share/tolvenra-wayland/autostart/
+-rw-r--r-- root/root ./usr/share/tolvenra-wayland/autostart/tolvenra-wayland.desktop'
 listing="$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | LC_ALL=C sort -k3)"
 expected="$(grep . <<<"${expected_files[$kind]}" | LC_ALL=C sort -k3)"
 check "the files, their modes and owners" '[ "$listing" = "$expected" ]' ||
@@ -126,6 +129,19 @@ check "make-deb refuses it as an $other program" \
 if [ "$kind" = xscreensaver ]; then
   check "the settings file is x11/tolvenra.xml" \
     'cmp -s "$unpacked/usr/share/xscreensaver/config/tolvenra.xml" "$root/x11/tolvenra.xml"'
+fi
+if [ "$kind" = wayland ]; then
+  entry="$unpacked/usr/share/tolvenra-wayland/autostart/tolvenra-wayland.desktop"
+  check "the autostart entry is wayland/package/tolvenra-wayland.desktop" \
+    'cmp -s "$entry" "$root/wayland/package/tolvenra-wayland.desktop"'
+  # Its command is the installed program with options it takes: without a
+  # compositor it gets as far as looking for one.
+  exec_line="$(sed -n 's/^Exec=//p' "$entry")"
+  read -r -a words <<<"$exec_line"
+  check "its command ($exec_line) is the installed program with -idle, which it takes" \
+    '[ "${words[0]}" = "${program_path##*/}" ] && [ "${words[1]}" = -idle ] &&
+     env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET "$run" "${words[@]:1}" 2>&1 |
+       grep -q "no Wayland compositor"'
 fi
 check "the manual page is $folder/$page" \
   'cmp -s <(zcat "$unpacked/usr/share/man/man6/$page.gz") "$root/$folder/$page"'
