@@ -1,0 +1,180 @@
+# Shared by the GNOME tests (sourced): a headless gnome-shell of our own
+# in unsafe mode with virtual monitors Meta-0, Meta-1, ... side by side, on
+# a private session bus, a private stand-in for the system bus and a
+# private XDG_RUNTIME_DIR, with PipeWire and WirePlumber for its screen
+# casts; screenshots through org.gnome.Shell.Screenshot, window and cursor
+# state through org.gnome.Shell.Eval, pointer and keys through a
+# RemoteDesktop session (gnome.py input).
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+gnome_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+need gnome-shell dbus-daemon pipewire wireplumber
+# Debian's python3, which has python3-dbus, whatever python3 the PATH finds.
+/usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is not installed"; exit 77; }
+gnome_py() { /usr/bin/python3 "$gnome_here/gnome.py" "$@"; }
+shell_eval() { gnome_py eval "$1"; }
+
+# bus NAME DIR: a dbus-daemon of our own listening on DIR/NAME that starts
+# no services: nothing runs that we did not start and cannot end by pid.
+bus() {
+  cat >"$scratch/$1.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$2/$1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$scratch/$1.conf" --nofork --nopidfile >"$scratch/$1.log" 2>&1 &
+  started+=($!)
+  until_ 10 test -S "$2/$1" || { echo "dbus-daemon ($1) did not start"; cat "$scratch/$1.log"; exit 2; }
+}
+
+# start_gnome WxH...: a gnome-shell with one virtual monitor of each size,
+# left to right; WAYLAND_DISPLAY, XDG_RUNTIME_DIR and
+# DBUS_SESSION_BUS_ADDRESS exported for the clients, its pid in
+# $compositor_pid, its log in $gnome_log, how long it took to come up
+# (the overview closed) in $gnome_start_ms.
+start_gnome() {
+  local begin runtime home size monitors=()
+  begin=$(date +%s%N)
+  gnome_first=${#started[@]}
+  runtime="$(mktemp -d /tmp/tolvenra-gnome.XXXXXX)"
+  shared_dirs+=("$runtime")
+  chmod 700 "$runtime"
+  home="$runtime/home"
+  mkdir -p "$home/.local/share" "$home/.config" "$home/.cache"
+
+  bus bus "$runtime"
+  # Without a system bus gnome-shell stops at its login-manager code.
+  bus system-bus "$runtime"
+  local env=(env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime"
+             XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+             XDG_CACHE_HOME="$home/.cache" DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
+             DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus"
+             # Settings kept in memory: no dconf service, the user's own untouched.
+             GSETTINGS_BACKEND=memory)
+  "${env[@]}" pipewire >"$scratch/pipewire.log" 2>&1 &
+  started+=($!)
+  until_ 10 test -S "$runtime/pipewire-0" || { echo "PipeWire did not start"; cat "$scratch/pipewire.log"; exit 2; }
+  "${env[@]}" wireplumber >"$scratch/wireplumber.log" 2>&1 &
+  started+=($!)
+
+  for size in "$@"; do monitors+=(--virtual-monitor "$size"); done
+  gnome_log="$scratch/gnome-shell.log"
+  "${env[@]}" gnome-shell --headless --wayland --no-x11 --wayland-display tolvenra-gnome \
+    --unsafe-mode "${monitors[@]}" >"$gnome_log" 2>&1 &
+  compositor_pid=$!
+  started+=("$compositor_pid")
+  export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tolvenra-gnome \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
+  # Up once it has every monitor, has started up and its overview (which
+  # the start-up animation opens at its end, even when closed before) is
+  # closed and done animating. Its banners are kept off: at start it tells
+  # that the lock screen needs GDM, and root that it is root, over the top
+  # of the first monitor, full-screen windows or not.
+  gnome_ready() {
+    kill -0 "$compositor_pid" 2>/dev/null || return 0
+    [ -S "$runtime/tolvenra-gnome" ] &&
+      [ "$(gnome_py monitors 2>/dev/null | wc -l)" = $# ] &&
+      [ "$(shell_eval 'Main.messageTray.bannerBlocked = true;
+             if (!Main.layoutManager._startingUp) Main.overview.hide();
+             Main.layoutManager._startingUp || Main.overview.visible ||
+               Main.overview.animationInProgress' 2>/dev/null)" = false ]
+  }
+  if ! until_ 30 gnome_ready "$@" || ! kill -0 "$compositor_pid" 2>/dev/null; then
+    echo "gnome-shell did not start"
+    cat "$gnome_log"
+    exit 2
+  fi
+  gnome_py monitors >"$scratch/monitors"
+  gnome_start_ms=$((($(date +%s%N) - begin) / 1000000))
+  echo "gnome-shell up in $gnome_start_ms ms: $(cut -d' ' -f1,4,5 "$scratch/monitors" | tr '\n' ' ')"
+}
+
+# stop_gnome: ends gnome-shell and what start_gnome and later calls
+# started, newest first, each by its pid; the RemoteDesktop session is
+# stopped before, since gnome-shell 43 spins on SIGTERM while one is open.
+stop_gnome() {
+  local i pid
+  [ -n "${remote_desktop_PID:-}" ] && kill -0 "$remote_desktop_PID" 2>/dev/null && input end
+  for ((i = ${#started[@]} - 1; i >= ${gnome_first:-0}; i--)); do
+    pid="${started[$i]}"
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -TERM "$pid" 2>/dev/null
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+      kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+  done
+  started=("${started[@]:0:${gnome_first:-0}}")
+}
+gnome_cleanup() {
+  stop_gnome
+  wayland_cleanup
+}
+trap gnome_cleanup EXIT
+
+# grab MONITOR FILE: a screenshot of MONITOR (Meta-N) in its own pixels,
+# no cursor.
+grab() {
+  local name x y w h scale
+  while read -r name x y w h scale; do
+    [ "$name" = "$1" ] && { gnome_py shot "$x" "$y" "$w" "$h" "$2" 2>/dev/null; return; }
+  done <"$scratch/monitors"
+  return 1
+}
+
+# windows: "PID APP_ID FULLSCREEN MONITOR WxH X Y" for each window
+# gnome-shell shows, its frame in the stage's coordinates, 1 or 0 for full
+# screen, the monitor's index.
+windows() {
+  shell_eval 'global.get_window_actors().map(a => {
+      const w = a.meta_window, r = w.get_frame_rect();
+      return [w.get_pid(), w.get_wm_class(), w.is_fullscreen() ? 1 : 0, w.get_monitor(),
+              r.width + "x" + r.height, r.x, r.y].join(" ");
+    }).join("\n")' | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin))' |
+    grep -v '^$'
+}
+
+# toplevels_on WxH X Y...: true when the client's windows are just these,
+# full screen, app id tolvenra (each "WxH X Y" in the stage's coordinates).
+toplevels_on() {
+  local want="" have
+  while [ $# -ge 3 ]; do
+    want+="tolvenra 1 $1 $2 $3"$'\n'
+    shift 3
+  done
+  have=$(windows | awk -v pid="$client_pid" '$1 == pid { print $2, $3, $5, $6, $7 }' | sort)
+  [ "$have" = "$(printf '%s' "$want" | sort)" ]
+}
+
+# cursor_hidden: true when the pointer's surface has no cursor (the
+# client's, once the pointer has entered it).
+cursor_hidden() {
+  [ "$(shell_eval 'Meta.CursorTracker.get_for_display(global.display).get_sprite() === null')" = true ]
+}
+
+# start_input: the one RemoteDesktop session of the test (gnome.py input),
+# its stdin and stdout ours.
+start_input() {
+  local reply=""
+  coproc remote_desktop { gnome_py input; }
+  started+=("$remote_desktop_PID")
+  read -r -t 10 -u "${remote_desktop[0]}" reply && [ "$reply" = ready ] ||
+    { echo "no RemoteDesktop session"; exit 2; }
+}
+
+# input ACTION...: sends ACTIONS ("X,Y" in the stage's coordinates,
+# "press=N", "release=N", "key=CODE", "end") and waits until gnome-shell has
+# taken them.
+input() {
+  local reply=""
+  echo "$*" >&"${remote_desktop[1]}"
+  read -r -t 10 -u "${remote_desktop[0]}" reply && [ "$reply" = done ]
+}
