@@ -126,3 +126,15 @@ judge_compositor_end() {
     '[ "$lines" = 1 ]'
   [ "$ended_status" = running ] && stop "$client_pid"
 }
+
+# idle_protocols LOG: from the client's WAYLAND_DEBUG log, the idle
+# protocols it asked for a notification in $idle_asked (ext_idle_notifier_v1,
+# org_kde_kwin_idle, both or none) and in $idle_offered the one it should
+# have asked: ext_idle_notifier_v1 wherever the compositor has it.
+idle_protocols() {
+  idle_offered=org_kde_kwin_idle
+  grep -q 'global([0-9]*, "ext_idle_notifier_v1"' "$1" && idle_offered=ext_idle_notifier_v1
+  local asks='ext_idle_notifier_v1@[0-9]+\.get_idle_notification|org_kde_kwin_idle@[0-9]+\.get_idle_timeout'
+  idle_asked=$(grep -oE "($asks)\\(" "$1" | sed 's/@.*//' | sort -u | tr '\n' ' ')
+  idle_asked=${idle_asked% }
+}

@@ -47,6 +47,24 @@ case_ "-root is X11's"            1 "$p unknown option '-root'"                 
 case_ "-window-id is X11's"       1 "$p unknown option '-window-id'"                 -- -window-id 0x1
 case_ "-display is X11's"         1 "$p unknown option '-display'"                   -- -display :0
 case_ "--root is X11's too"       1 "$p unknown option '--root'"                     -- --root
+# -idle is the client's own: each bad value its line, then the hint that
+# every bad option gives, and nothing more.
+hint="(tolvenra-wayland -help lists the options)"
+idle_values=(
+  "0|$p -idle: '0' is not a number of seconds from 1 to 86400"
+  "-1|$p -idle: '-1' is not a number of seconds from 1 to 86400"
+  "86401|$p -idle: '86401' is not a number of seconds from 1 to 86400"
+  "x|$p -idle: 'x' is not a number of seconds from 1 to 86400"
+  "|$p -idle needs a number of seconds from 1 to 86400"
+)
+for row in "${idle_values[@]}"; do
+  IFS='|' read -r value message <<<"$row"
+  args=(-idle ${value:+"$value"})
+  label="-idle ${value:-without a value}"
+  case_ "$label" 1 "$message" -- "${args[@]}"
+  check "$label: then the hint, and no more ($(sed -n '2,$p' "$scratch/err" | tr '\n' '|'))" \
+    '[ "$(sed -n "2,\$p" "$scratch/err")" = "$hint" ]'
+done
 case_ "test seed garbage"     x11 1 "$p TOLVENRA_SEED: 'soon' is not a number from 0 to 4294967295" \
       TOLVENRA_SEED=soon --
 case_ "test tick count zero"  x11 1 "$p TOLVENRA_TICKS: '0' is not a number from 1 to 1000000" \

@@ -2,9 +2,10 @@
 // app_id tolvenra-pattern, that asks to be full screen and fills whatever
 // size each configure gives it with 8x8 checks of two colours, neither of
 // them black nor one the saver's known seed draws, so any of it that shows
-// through the saver's picture is a difference.
+// through the saver's picture is a difference. With -inhibit it holds an
+// idle inhibitor on its surface, as a video player does.
 //
-//   pattern_window
+//   pattern_window [-inhibit]
 //
 // Prints "shown WxH" once the compositor has its first full-screen buffer;
 // SIGTERM ends it with 0, the compositor going away with 1.
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
@@ -29,6 +31,7 @@ struct Window {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
+    zwp_idle_inhibit_manager_v1* inhibitManager = nullptr;
     wl_surface* surface = nullptr;
     wl_buffer* buffer = nullptr;
     std::int32_t width = 0, height = 0;          // the buffer's
@@ -39,7 +42,9 @@ struct Window {
 
 volatile sig_atomic_t terminated = 0;
 
-void OnTerm(int) { terminated = 1; }
+// libwayland's dispatch polls again after EINTR, so a flag would never be
+// seen; the compositor frees what was ours when the socket closes.
+void OnTerm(int) { _exit(0); }
 
 void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t) {
@@ -52,6 +57,9 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0)
         w.shell = static_cast<xdg_wm_base*>(
             wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    else if (std::strcmp(interface, zwp_idle_inhibit_manager_v1_interface.name) == 0)
+        w.inhibitManager = static_cast<zwp_idle_inhibit_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_idle_inhibit_manager_v1_interface, 1));
 }
 
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -122,9 +130,10 @@ const xdg_surface_listener kSurface = {OnSurfaceConfigure};
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool inhibit = argc > 1 && std::strcmp(argv[1], "-inhibit") == 0;
     struct sigaction term = {};
-    term.sa_handler = OnTerm;  // no SA_RESTART: the dispatch's poll is to return
+    term.sa_handler = OnTerm;
     sigaction(SIGTERM, &term, nullptr);
     sigaction(SIGINT, &term, nullptr);
 
@@ -140,8 +149,13 @@ int main() {
         std::fprintf(stderr, "pattern_window: no wl_compositor, wl_shm or xdg_wm_base\n");
         return 1;
     }
+    if (inhibit && w.inhibitManager == nullptr) {
+        std::fprintf(stderr, "pattern_window: no zwp_idle_inhibit_manager_v1\n");
+        return 1;
+    }
     xdg_wm_base_add_listener(w.shell, &kShell, nullptr);
     w.surface = wl_compositor_create_surface(w.compositor);
+    if (inhibit) zwp_idle_inhibit_manager_v1_create_inhibitor(w.inhibitManager, w.surface);
     xdg_surface* surface = xdg_wm_base_get_xdg_surface(w.shell, w.surface);
     xdg_surface_add_listener(surface, &kSurface, &w);
     xdg_toplevel* toplevel = xdg_surface_get_toplevel(surface);

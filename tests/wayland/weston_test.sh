@@ -2,8 +2,9 @@
 # Nothing depends on sway: under weston's headless backend (pixman renderer,
 # desktop shell) the client's view fills the output, at 800x600 and at
 # 640x480, on weston's full-screen layer, as weston's own scene graph (its
-# debug stream) shows it; SIGTERM ends it with 0. (Weston 10's screenshooter
-# gives back an empty picture whenever a view is full screen, any client's.)
+# debug stream) shows it; SIGTERM ends it with 0. -idle fails at once:
+# weston has no idle protocol. (Weston 10's screenshooter gives back an
+# empty picture whenever a view is full screen, any client's.)
 #   weston_test.sh CLIENT
 set -u
 client="$1"
@@ -39,6 +40,19 @@ for size in 800x600 640x480; do
   check "weston $size: a full-screen view of $size" 'until_ 20 full_screen_in_weston "$w" "$h"'
   stop "$client_pid"
   check "weston $size: SIGTERM ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+  if [ "$size" = 800x600 ]; then
+    # Weston has no idle protocol, and there is no GNOME on a bus that is
+    # not there: -idle cannot know when to show, and says so at once.
+    begin=$(date +%s%N)
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus" timeout 10 "$client" -idle 2 \
+      >"$scratch/idle.out" 2>"$scratch/idle.err"
+    status=$? ms=$((($(date +%s%N) - begin) / 1000000))
+    lines=$(wc -l <"$scratch/idle.err")
+    check "-idle 2: status 1 (got $status) before the 2 s ($ms ms)" \
+      '[ "$status" = 1 ] && [ "$ms" -lt 2000 ]'
+    check "-idle 2: one line naming both ways ($(head -c 300 "$scratch/idle.err"))" \
+      '[ "$lines" = 1 ] && grep -q "org.gnome.Mutter.IdleMonitor.*ext_idle_notifier_v1" "$scratch/idle.err"'
+  fi
   stop "$weston_pid"
 done
 [ "$failures" = 0 ] || { echo "the last scene graph:"; cat "$scratch/scene.txt"; }

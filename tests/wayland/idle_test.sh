@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# -idle 2 on sway (sway 1.7 has only KDE's org_kde_kwin_idle): nothing
+# for the first two seconds, then GDI's picture; a key hides it and the
+# process waits again, and two seconds after the key the picture is back;
+# SIGTERM and SIGINT end it with 0, shown or waiting. A program's idle
+# inhibitor on its visible window keeps the saver away until the window
+# goes. sway killed while it waits ends it with 1 within a second. wayvnc
+# is there for its keyboard (see swayidle_test.sh).
+#   idle_test.sh CLIENT PATTERN_WINDOW GDI_PICTURES
+set -u
+client="$1" pattern="$2" gdi="$3"
+source "$(dirname "$0")/lib.sh"
+need wayvnc wtype
+
+start_sway
+size_output HEADLESS-1 800x600 0 0
+start_vnc HEADLESS-1
+grab HEADLESS-1 "$scratch/warm.png"  # the first screenshot may be slow
+export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20
+since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+running() { kill -0 "$client_pid" 2>/dev/null; }
+
+begin=$(date +%s%N)
+WAYLAND_DEBUG=1 start_client -idle 2
+sleep 1
+check "nothing of ours at 1 s" 'running && bare HEADLESS-1'
+shows HEADLESS-1 "$gdi/800x600-12.png" 3
+ms=$(since "$begin")
+check "GDI's picture by 4 s ($differ pixels differ, at $ms ms)" '[ "$differ" = 0 ]'
+check "not before 2 s (at $ms ms)" '[ "$ms" -ge 2000 ]'
+check "as the overlay a plain run makes" 'overlay_on HEADLESS-1'
+idle_protocols "$scratch/client.err"
+check "asked through $idle_offered (asked through: ${idle_asked:-none})" '[ "$idle_asked" = "$idle_offered" ]'
+
+key=$(date +%s%N)
+wtype -k space
+check "a key hides it" 'until_ 5 bare HEADLESS-1'
+check "and it goes on running" running
+shows HEADLESS-1 "$gdi/800x600-12.png" 6
+ms=$(since "$key")
+check "shown again, GDI's picture from the seed anew ($differ pixels differ)" '[ "$differ" = 0 ]'
+check "about 2 s after the key (at $ms ms)" 'within "$ms" 1800 4000'
+stop "$client_pid"
+check "SIGTERM while shown ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+
+start_client -idle 600
+sleep 0.5
+kill -INT "$client_pid"
+ended "$client_pid" 3
+check "SIGINT while waiting ends it with 0 (got $ended_status)" '[ "$ended_status" = 0 ]'
+
+# sway heeds an inhibitor only on a surface that shows.
+"$pattern" -inhibit >"$scratch/pattern.out" 2>"$scratch/pattern.err" &
+pattern_pid=$!
+started+=("$pattern_pid")
+check "an inhibiting full-screen window" 'until_ 20 grep -q "^shown 800x600" "$scratch/pattern.out"'
+grab HEADLESS-1 "$scratch/pattern.png"
+start_client -idle 2
+sleep 5
+shows HEADLESS-1 "$scratch/pattern.png" 1
+check "with it up, nothing of ours for 5 s ($differ pixels differ from the window)" \
+  'running && [ "$differ" = 0 ]'
+stop "$pattern_pid"
+gone=$(date +%s%N)
+check "the window ends with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+shows HEADLESS-1 "$gdi/800x600-12.png" 8
+ms=$(since "$gone")
+check "once the window is gone, GDI's picture ($differ pixels differ)" '[ "$differ" = 0 ]'
+check "sway's count starting again then (at $ms ms)" 'within "$ms" 1800 8000'
+stop "$client_pid"
+
+start_client -idle 600
+sleep 1
+check "waiting before sway goes" running
+begin=$(date +%s%N)
+{ kill -KILL "$compositor_pid"; wait "$compositor_pid"; } 2>/dev/null
+judge_compositor_end "sway killed while it waits" "$begin"
+finish
