@@ -10,7 +10,8 @@
 #   gnome.py input              a RemoteDesktop session for the whole test,
 #                               reading lines of actions on stdin (below)
 #   gnome.py session-manager    a stand-in org.gnome.SessionManager whose
-#                               IsInhibited is true for flag 8 (idle)
+#                               IsInhibited is true for flag 8 (idle), each
+#                               call told on stdout
 import sys
 import dbus
 
@@ -119,6 +120,28 @@ def input_session(bus):
         print("bad action " + bad[0] if bad else "done", flush=True)
 
 
+# gnome-session's one call the client makes: is idleness (flag 8)
+# inhibited just now. Each call is told on stdout as "IsInhibited FLAGS".
+def session_manager():
+    import dbus.service
+    from dbus.mainloop.glib import DBusGMainLoop
+    from gi.repository import GLib
+    # A connection of its own, for the shared one has no main loop.
+    bus = dbus.SessionBus(private=True, mainloop=DBusGMainLoop())
+
+    class SessionManager(dbus.service.Object):
+        @dbus.service.method("org.gnome.SessionManager", in_signature="u", out_signature="b")
+        def IsInhibited(self, flags):
+            print("IsInhibited %d" % flags, flush=True)
+            return flags & 8 != 0
+
+    manager = SessionManager(bus, "/org/gnome/SessionManager")
+    name = dbus.service.BusName("org.gnome.SessionManager", bus, do_not_queue=True)
+    print("ready", flush=True)
+    GLib.MainLoop().run()
+    del manager, name
+
+
 def main():
     args = sys.argv[1:]
     try:
@@ -132,8 +155,10 @@ def main():
             shot(bus, *[int(n) for n in args[1:5]], args[5])
         elif args == ["input"]:
             input_session(bus)
+        elif args == ["session-manager"]:
+            session_manager()
         else:
-            fail("usage: gnome.py eval CODE | monitors | shot X Y W H FILE | input")
+            fail("usage: gnome.py eval CODE | monitors | shot X Y W H FILE | input | session-manager")
     except dbus.DBusException as error:
         fail(error.get_dbus_message())
 

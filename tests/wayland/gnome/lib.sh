@@ -102,7 +102,8 @@ start_gnome() {
 # stopped before, since gnome-shell 43 spins on SIGTERM while one is open.
 stop_gnome() {
   local i pid
-  [ -n "${remote_desktop_PID:-}" ] && kill -0 "$remote_desktop_PID" 2>/dev/null && input end
+  kill -0 "${remote_desktop_PID:-none}" 2>/dev/null && kill -0 "$compositor_pid" 2>/dev/null &&
+    input end
   for ((i = ${#started[@]} - 1; i >= ${gnome_first:-0}; i--)); do
     pid="${started[$i]}"
     if kill -0 "$pid" 2>/dev/null; then
@@ -168,6 +169,9 @@ start_input() {
   started+=("$remote_desktop_PID")
   read -r -t 10 -u "${remote_desktop[0]}" reply && [ "$reply" = ready ] ||
     { echo "no RemoteDesktop session"; exit 2; }
+  # mutter 43 drops a session's first key (its virtual keyboard is new):
+  # a Shift pressed and released, which nothing here takes for input.
+  input key=42 || { echo "the RemoteDesktop session takes no keys"; exit 2; }
 }
 
 # input ACTION...: sends ACTIONS ("X,Y" in the stage's coordinates,

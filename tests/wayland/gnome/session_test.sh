@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# How a run starts and ends in a GNOME session, one gnome-shell for all:
+# -idle 2 (GNOME's idle monitor, mutter offering no idle protocol) shows
+# nothing for the first two seconds, then GDI's picture in full-screen
+# toplevels; a key hides them and the process waits again; two seconds
+# after the key the picture is back. With gnome-session saying idleness is
+# inhibited (a stand-in asked IsInhibited) it stays away; SIGTERM ends it
+# with 0. Then gnome-shell killed (SIGKILL) under a plain run: the client
+# ends with 1 within a second, measured from the kill, and one line on
+# stderr.
+#   session_test.sh CLIENT GDI_PICTURES
+set -u
+client="$1" gdi="$2"
+source "$(dirname "$0")/lib.sh"
+
+start_gnome 800x600
+start_input
+export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20
+since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+running() { kill -0 "$client_pid" 2>/dev/null; }
+
+# The idle time counts from here: gnome-shell's own start is older.
+input 40,40
+begin=$(date +%s%N)
+WAYLAND_DEBUG=1 start_client -idle 2
+sleep 1
+check "nothing of ours at 1 s" 'running && toplevels_on'
+shows Meta-0 "$gdi/800x600-12.png" 3
+ms=$(since "$begin")
+check "GDI's picture by 4 s ($differ pixels differ, at $ms ms)" '[ "$differ" = 0 ]'
+check "not before 2 s (at $ms ms)" '[ "$ms" -ge 2000 ]'
+check "in a full-screen toplevel, as a plain run makes" 'toplevels_on 800x600 0 0'
+idle_protocols "$scratch/client.err"
+check "no Wayland idle protocol asked (asked: ${idle_asked:-none})" '[ -z "$idle_asked" ]'
+
+key=$(date +%s%N)
+input key=57
+check "a key hides it, its window gone" 'until_ 5 toplevels_on'
+check "and it goes on running" running
+shows Meta-0 "$gdi/800x600-12.png" 6
+ms=$(since "$key")
+check "shown again, GDI's picture from the seed anew ($differ pixels differ)" '[ "$differ" = 0 ]'
+check "about 2 s after the key (at $ms ms)" 'within "$ms" 1800 4000'
+check "one window again" 'toplevels_on 800x600 0 0'
+
+gnome_py session-manager >"$scratch/session-manager.out" 2>&1 &
+started+=($!)
+told() { grep -qx "$1" "$scratch/session-manager.out"; }
+check "a stand-in gnome-session on the bus" 'until_ 10 told ready'
+input key=57
+check "a key hides it again" 'until_ 5 toplevels_on'
+sleep 5
+check "inhibited: nothing of ours 5 s later" 'running && toplevels_on'
+check "gnome-session was asked whether idleness is inhibited ($(tail -n +2 "$scratch/session-manager.out" | tr '\n' ' '))" \
+  'told "IsInhibited 8"'
+stop "$client_pid"
+check "SIGTERM ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+
+unset TOLVENRA_TICKS TOLVENRA_TICK_MS
+start_client
+check "killed: a full-screen toplevel first" 'until_ 20 toplevels_on 800x600 0 0'
+begin=$(date +%s%N)
+# Reaped here, so that bash's notice of the kill does not end up in the log.
+{ kill -KILL "$compositor_pid"; wait "$compositor_pid"; } 2>/dev/null
+judge_compositor_end "gnome-shell killed" "$begin"
+finish
