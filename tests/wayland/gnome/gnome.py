@@ -7,6 +7,7 @@
 #                               in the stage's coordinates
 #   gnome.py shot X Y W H FILE  a screenshot of that stage area as a PNG, in
 #                               the monitor's own pixels, without the cursor
+#   gnome.py scale CONNECTOR S  that monitor at scale S until gnome-shell ends
 #   gnome.py input              a RemoteDesktop session for the whole test,
 #                               reading lines of actions on stdin (below)
 #   gnome.py session-manager    a stand-in org.gnome.SessionManager whose
@@ -54,12 +55,33 @@ def monitors(bus):
     return sorted(found)
 
 
+# ScreenshotArea takes the stage's coordinates divided by the shell's own
+# scale (the primary monitor's), and gives the stage's pixels.
 def shot(bus, x, y, width, height, path):
     shooter = dbus.Interface(bus.get_object(SHELL + ".Screenshot", "/org/gnome/Shell/Screenshot"),
                              SHELL + ".Screenshot")
-    ok, _ = shooter.ScreenshotArea(x, y, width, height, False, path, timeout=10)
+    f = int(shell_eval(bus, "imports.gi.St.ThemeContext.get_for_stage(global.stage).scale_factor"))
+    ok, _ = shooter.ScreenshotArea(x // f, y // f, width // f, height // f, False, path, timeout=10)
     if not ok:
         fail("no screenshot of %dx%d+%d+%d" % (width, height, x, y))
+
+
+# The monitor CONNECTOR at SCALE, its mode and place kept, until gnome-shell
+# ends.
+def scale(bus, connector, factor):
+    config = dbus.Interface(bus.get_object("org.gnome.Mutter.DisplayConfig",
+                                           "/org/gnome/Mutter/DisplayConfig"),
+                            "org.gnome.Mutter.DisplayConfig")
+    serial, physical, logical, _ = config.GetCurrentState()
+    current = {}
+    for (name, _, _, _), modes, _ in physical:
+        current[str(name)] = [str(mode[0]) for mode in modes if mode[6].get("is-current")][0]
+    TEMPORARY = 1
+    config.ApplyMonitorsConfig(
+        serial, TEMPORARY,
+        [(x, y, factor if any(str(m[0]) == connector for m in members) else old, transform,
+          primary, [(m[0], current[str(m[0])], {}) for m in members])
+         for x, y, old, transform, primary, members, _ in logical], {})
 
 
 # Pointer, buttons and keys through a RemoteDesktop session; its pointer's
@@ -153,12 +175,15 @@ def main():
                 print("%s %d %d %d %d %g" % monitor)
         elif args[:1] == ["shot"] and len(args) == 6:
             shot(bus, *[int(n) for n in args[1:5]], args[5])
+        elif args[:1] == ["scale"] and len(args) == 3:
+            scale(bus, args[1], float(args[2]))
         elif args == ["input"]:
             input_session(bus)
         elif args == ["session-manager"]:
             session_manager()
         else:
-            fail("usage: gnome.py eval CODE | monitors | shot X Y W H FILE | input | session-manager")
+            fail("usage: gnome.py eval CODE | monitors | shot X Y W H FILE | scale CONNECTOR S | input "
+                 "| session-manager")
     except dbus.DBusException as error:
         fail(error.get_dbus_message())
 

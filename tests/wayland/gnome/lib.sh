@@ -97,6 +97,14 @@ start_gnome() {
   echo "gnome-shell up in $gnome_start_ms ms: $(cut -d' ' -f1,4,5 "$scratch/monitors" | tr '\n' ' ')"
 }
 
+# scale_monitor MONITOR SCALE: MONITOR at SCALE (mutter's display config,
+# for as long as gnome-shell runs), once gnome-shell says it is.
+scale_monitor() {
+  gnome_py scale "$1" "$2" || return 1
+  scaled() { gnome_py monitors | grep -q "^$1 .* $2\$"; }
+  until_ 10 scaled "$1" "$2" && gnome_py monitors >"$scratch/monitors"
+}
+
 # stop_gnome: ends gnome-shell and what start_gnome and later calls
 # started, newest first, each by its pid; the RemoteDesktop session is
 # stopped before, since gnome-shell 43 spins on SIGTERM while one is open.
@@ -129,6 +137,21 @@ grab() {
     [ "$name" = "$1" ] && { gnome_py shot "$x" "$y" "$w" "$h" "$2" 2>/dev/null; return; }
   done <"$scratch/monitors"
   return 1
+}
+
+# settled MONITOR FILE [SECONDS]: waits (20 s unless given) until two
+# screenshots of MONITOR in a row agree and show something, the last in
+# FILE: the ticks are over, for pictures with no reference to wait for.
+settled() {
+  local previous="$scratch/settled-$1.png"
+  rm -f "$previous"
+  agree() {
+    grab "$1" "$2" && [ "$(lit "$2")" -gt 0 ] && [ -e "$previous" ] &&
+      [ "$(compare -metric AE "$previous" "$2" null: 2>&1)" = 0 ] && return 0
+    [ -e "$2" ] && mv "$2" "$previous"
+    return 1
+  }
+  until_ "${3:-20}" agree "$1" "$2"
 }
 
 # windows: "PID APP_ID FULLSCREEN MONITOR WxH X Y" for each window
