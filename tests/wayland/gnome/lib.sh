@@ -53,6 +53,7 @@ start_gnome() {
   bus bus "$runtime"
   # Without a system bus gnome-shell stops at its login-manager code.
   bus system-bus "$runtime"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
   local env=(env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime"
              XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
              XDG_CACHE_HOME="$home/.cache" DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
@@ -71,8 +72,7 @@ start_gnome() {
     --unsafe-mode "${monitors[@]}" >"$gnome_log" 2>&1 &
   compositor_pid=$!
   started+=("$compositor_pid")
-  export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tolvenra-gnome \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
+  export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tolvenra-gnome
   # Up once it has every monitor, has started up and its overview (which
   # the start-up animation opens at its end, even when closed before) is
   # closed and done animating. Its banners are kept off: at start it tells
@@ -80,6 +80,7 @@ start_gnome() {
   # of the first monitor, full-screen windows or not.
   gnome_ready() {
     kill -0 "$compositor_pid" 2>/dev/null || return 0
+    unstick_gnome
     [ -S "$runtime/tolvenra-gnome" ] &&
       [ "$(gnome_py monitors 2>/dev/null | wc -l)" = $# ] &&
       [ "$(shell_eval 'Main.messageTray.bannerBlocked = true;
@@ -97,6 +98,22 @@ start_gnome() {
   echo "gnome-shell up in $gnome_start_ms ms: $(cut -d' ' -f1,4,5 "$scratch/monitors" | tr '\n' ' ')"
 }
 
+# unstick_gnome: ends a child of gnome-shell still gnome-shell (not exec'd)
+# a second after its fork. gnome-shell 43 spawns ibus-daemon (and more)
+# with JavaScript to run in the child before the exec; under load that
+# child can wait for ever on a lock another thread held at the fork, and
+# gnome-shell waits for it. Once the child is gone gnome-shell goes on.
+unstick_gnome() {
+  local child shell
+  shell=$(readlink "/proc/$compositor_pid/exe") || return 0
+  for child in $(pgrep -P "$compositor_pid"); do
+    [ "$(readlink "/proc/$child/exe")" = "$shell" ] &&
+      [ "$(ps -o etimes= -p "$child")" -ge 1 ] 2>/dev/null || continue
+    echo "gnome-shell's child $child hung before its exec: ended" | tee -a "$gnome_log"
+    kill -KILL "$child"
+  done
+}
+
 # scale_monitor MONITOR SCALE: MONITOR at SCALE (mutter's display config,
 # for as long as gnome-shell runs), once gnome-shell says it is.
 scale_monitor() {
@@ -109,9 +126,12 @@ scale_monitor() {
 # started, newest first, each by its pid; the RemoteDesktop session is
 # stopped before, since gnome-shell 43 spins on SIGTERM while one is open.
 stop_gnome() {
-  local i pid
+  local i pid children
   kill -0 "${remote_desktop_PID:-none}" 2>/dev/null && kill -0 "$compositor_pid" 2>/dev/null &&
     input end
+  # A child that gnome-shell forked and that hangs before its exec would
+  # outlive it.
+  children=$(pgrep -P "${compositor_pid:-none}" 2>/dev/null)
   for ((i = ${#started[@]} - 1; i >= ${gnome_first:-0}; i--)); do
     pid="${started[$i]}"
     if kill -0 "$pid" 2>/dev/null; then
@@ -122,6 +142,7 @@ stop_gnome() {
     wait "$pid" 2>/dev/null
   done
   started=("${started[@]:0:${gnome_first:-0}}")
+  for pid in $children; do kill -KILL "$pid" 2>/dev/null; done
 }
 gnome_cleanup() {
   stop_gnome
