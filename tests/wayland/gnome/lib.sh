@@ -153,8 +153,8 @@ trap gnome_cleanup EXIT
 # grab MONITOR FILE: a screenshot of MONITOR (Meta-N) in its own pixels,
 # no cursor.
 grab() {
-  local name x y w h scale
-  while read -r name x y w h scale; do
+  local name x y w h
+  while read -r name x y w h _; do
     [ "$name" = "$1" ] && { gnome_py shot "$x" "$y" "$w" "$h" "$2" 2>/dev/null; return; }
   done <"$scratch/monitors"
   return 1
