@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # On gnome-shell with one 1920x1080 monitor at scale 2: the client's
 # full-screen toplevel is 960x540 logical pixels and draws the monitor's
-# 1920x1080 pixels one for one (GDI's picture at 1920x1080, where there is
-# one), not a picture of 960x540 made twice as large.
+# 1920x1080 pixels one for one: GDI's picture at 1920x1080, not a picture
+# of 960x540 made twice as large.
 #   scale_test.sh CLIENT GDI_PICTURES
 set -u
 client="$1" gdi="$2"
@@ -17,13 +17,8 @@ check "960x540 logical pixels, in buffers of 1920x1080 at scale 2" \
   'grep -q "xdg_toplevel@[0-9]*\.configure(960, 540," "$scratch/client.err" &&
    grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1920, 1080," "$scratch/client.err" &&
    grep -q "set_buffer_scale(2)" "$scratch/client.err"'
-if [ -e "$gdi/1920x1080-12.png" ]; then
-  shows Meta-0 "$gdi/1920x1080-12.png"
-  check "GDI's picture at 1920x1080 ($differ pixels differ)" '[ "$differ" = 0 ]'
-else
-  echo "SKIP: no $gdi/1920x1080-12.png to compare with"
-  settled Meta-0 "$scratch/Meta-0.png"
-fi
+shows Meta-0 "$gdi/1920x1080-12.png"
+check "GDI's picture at 1920x1080 ($differ pixels differ)" '[ "$differ" = 0 ]'
 check "the screenshot is 1920x1080" '[ "$(identify -format %wx%h "$scratch/Meta-0.png")" = 1920x1080 ]'
 # Each 2x2 block one colour is what a 960x540 picture made larger gives.
 convert "$scratch/Meta-0.png" -sample 50% -sample 200% "$scratch/doubled.png"
