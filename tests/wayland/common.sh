@@ -138,3 +138,66 @@ idle_protocols() {
   idle_asked=$(grep -oE "($asks)\\(" "$1" | sed 's/@.*//' | sort -u | tr '\n' ' ')
   idle_asked=${idle_asked% }
 }
+
+# since BEGIN: the milliseconds from BEGIN (date +%s%N) to now.
+since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+running() { kill -0 "$client_pid" 2>/dev/null; }
+
+# judge_idle_cycle OUTPUT REFERENCE BEGIN: the client started with -idle 2
+# at BEGIN (date +%s%N) shows nothing at 1 s, REFERENCE on OUTPUT by 4 s
+# and not before 2 s, as a plain run shows it; a key hides it and it goes
+# on running; REFERENCE again about 2 s after the key. The compositor's
+# test defines nothing_of_ours, shown_as_plain (what a plain run makes)
+# and press_key.
+judge_idle_cycle() {
+  local output="$1" reference="$2" ms key
+  sleep "$(awk -v ms="$(since "$3")" 'BEGIN { print ms < 1000 ? (1000 - ms) / 1000 : 0 }')"
+  check "nothing of ours at 1 s" 'running && nothing_of_ours'
+  shows "$output" "$reference" 3
+  ms=$(since "$3")
+  check "GDI's picture by 4 s ($differ pixels differ, at $ms ms)" '[ "$differ" = 0 ]'
+  check "not before 2 s (at $ms ms)" '[ "$ms" -ge 2000 ]'
+  check "shown as a plain run shows it" shown_as_plain
+  key=$(date +%s%N)
+  press_key
+  check "a key hides it" 'until_ 5 nothing_of_ours'
+  check "and it goes on running" running
+  shows "$output" "$reference" 6
+  ms=$(since "$key")
+  check "shown again, GDI's picture from the seed anew ($differ pixels differ)" '[ "$differ" = 0 ]'
+  check "about 2 s after the key (at $ms ms)" 'within "$ms" 1800 4000'
+  check "shown again as a plain run shows it" shown_as_plain
+}
+
+# run_input_table UP HIDDEN LEFT...: the input table on each output whose
+# left edge is LEFT, through the compositor's `input` (positions in its
+# space, "key" as evdev's space): UP tells that the client's surfaces are
+# up, HIDDEN LEFT that the pointer is hidden over the output at LEFT.
+run_input_table() {
+  local up="$1" hidden="$2" left row what want actions label action moved
+  shift 2
+  for left in "$@"; do
+    for row in "${input_cases[@]}"; do
+      IFS='|' read -r what want actions <<<"$row"
+      label="output at $left, $what"
+      input "$((left + 40)),40"
+      start_client
+      until_ 20 "$up" || { check "$label: surfaces up" false; stop "$client_pid"; continue; }
+      # The first event after the map may bring only the pointer's entry.
+      input "$((left + 40)),40"
+      check "$label: the pointer is hidden over it" 'until_ 10 "$hidden" "$left"'
+      moved=()
+      for action in $actions; do
+        if [[ $action =~ ^([0-9]+),([0-9]+)$ ]]; then
+          moved+=("$((left + BASH_REMATCH[1])),${BASH_REMATCH[2]}")
+        elif [ "$action" = key ]; then
+          moved+=(key=57)
+        else
+          moved+=("$action")
+        fi
+      done
+      input "${moved[@]}"
+      judge_input "$label" "$want" input "$((left + 50)),40"
+    done
+  done
+}

@@ -17,29 +17,15 @@ size_output HEADLESS-1 800x600 0 0
 start_vnc HEADLESS-1
 grab HEADLESS-1 "$scratch/warm.png"  # the first screenshot may be slow
 export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20
-since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-running() { kill -0 "$client_pid" 2>/dev/null; }
 
+nothing_of_ours() { bare HEADLESS-1; }
+shown_as_plain() { overlay_on HEADLESS-1; }
+press_key() { wtype -k space; }
 begin=$(date +%s%N)
 WAYLAND_DEBUG=1 start_client -idle 2
-sleep 1
-check "nothing of ours at 1 s" 'running && bare HEADLESS-1'
-shows HEADLESS-1 "$gdi/800x600-12.png" 3
-ms=$(since "$begin")
-check "GDI's picture by 4 s ($differ pixels differ, at $ms ms)" '[ "$differ" = 0 ]'
-check "not before 2 s (at $ms ms)" '[ "$ms" -ge 2000 ]'
-check "as the overlay a plain run makes" 'overlay_on HEADLESS-1'
+judge_idle_cycle HEADLESS-1 "$gdi/800x600-12.png" "$begin"
 idle_protocols "$scratch/client.err"
 check "asked through $idle_offered (asked through: ${idle_asked:-none})" '[ "$idle_asked" = "$idle_offered" ]'
-
-key=$(date +%s%N)
-wtype -k space
-check "a key hides it" 'until_ 5 bare HEADLESS-1'
-check "and it goes on running" running
-shows HEADLESS-1 "$gdi/800x600-12.png" 6
-ms=$(since "$key")
-check "shown again, GDI's picture from the seed anew ($differ pixels differ)" '[ "$differ" = 0 ]'
-check "about 2 s after the key (at $ms ms)" 'within "$ms" 1800 4000'
 stop "$client_pid"
 check "SIGTERM while shown ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
 

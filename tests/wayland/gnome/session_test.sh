@@ -16,32 +16,17 @@ source "$(dirname "$0")/lib.sh"
 start_gnome 800x600
 start_input
 export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20
-since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-running() { kill -0 "$client_pid" 2>/dev/null; }
 
 # The idle time counts from here: gnome-shell's own start is older.
 input 40,40
+nothing_of_ours() { toplevels_on; }
+shown_as_plain() { toplevels_on 800x600 0 0; }
+press_key() { input key=57; }
 begin=$(date +%s%N)
 WAYLAND_DEBUG=1 start_client -idle 2
-sleep 1
-check "nothing of ours at 1 s" 'running && toplevels_on'
-shows Meta-0 "$gdi/800x600-12.png" 3
-ms=$(since "$begin")
-check "GDI's picture by 4 s ($differ pixels differ, at $ms ms)" '[ "$differ" = 0 ]'
-check "not before 2 s (at $ms ms)" '[ "$ms" -ge 2000 ]'
-check "in a full-screen toplevel, as a plain run makes" 'toplevels_on 800x600 0 0'
+judge_idle_cycle Meta-0 "$gdi/800x600-12.png" "$begin"
 idle_protocols "$scratch/client.err"
 check "no Wayland idle protocol asked (asked: ${idle_asked:-none})" '[ -z "$idle_asked" ]'
-
-key=$(date +%s%N)
-input key=57
-check "a key hides it, its window gone" 'until_ 5 toplevels_on'
-check "and it goes on running" running
-shows Meta-0 "$gdi/800x600-12.png" 6
-ms=$(since "$key")
-check "shown again, GDI's picture from the seed anew ($differ pixels differ)" '[ "$differ" = 0 ]'
-check "about 2 s after the key (at $ms ms)" 'within "$ms" 1800 4000'
-check "one window again" 'toplevels_on 800x600 0 0'
 
 gnome_py session-manager >"$scratch/session-manager.out" 2>&1 &
 started+=($!)
