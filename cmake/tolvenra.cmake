@@ -108,3 +108,14 @@ function(tolvenra_missing_tools variable)
   endforeach()
   set(${variable} ${missing} PARENT_SCOPE)
 endfunction()
+
+# tolvenra_need_python_dbus(VARIABLE): adds python3-dbus to the list in
+# VARIABLE when Debian's python3 cannot import it. The test scripts' D-Bus
+# calls run on /usr/bin/python3, whatever python3 is first on the PATH.
+function(tolvenra_need_python_dbus variable)
+  execute_process(COMMAND /usr/bin/python3 -c "import dbus" RESULT_VARIABLE no_dbus
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(no_dbus)
+    set(${variable} ${${variable}} "python3-dbus" PARENT_SCOPE)
+  endif()
+endfunction()

@@ -143,18 +143,22 @@ idle_protocols() {
 since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 running() { kill -0 "$client_pid" 2>/dev/null; }
 
-# judge_idle_cycle OUTPUT REFERENCE BEGIN: the client started with -idle 2
-# at BEGIN (date +%s%N) shows nothing at 1 s, REFERENCE on OUTPUT by 4 s
-# and not before 2 s, as a plain run shows it; a key hides it and it goes
-# on running; REFERENCE again about 2 s after the key. The compositor's
-# test defines nothing_of_ours, shown_as_plain (what a plain run makes)
-# and press_key.
+# judge_idle_cycle OUTPUT REFERENCE PROTOCOL: the client, started here
+# with -idle 2, shows nothing at 1 s, REFERENCE on OUTPUT by 4 s and not
+# before 2 s, as a plain run shows it; a key hides it and it goes on
+# running; REFERENCE again about 2 s after the key. It asked the
+# compositor's own idle protocol (PROTOCOL offered: ext_idle_notifier_v1
+# where listed, else org_kde_kwin_idle) or none. The compositor's test
+# defines nothing_of_ours, shown_as_plain (what a plain run makes) and
+# press_key.
 judge_idle_cycle() {
-  local output="$1" reference="$2" ms key
-  sleep "$(awk -v ms="$(since "$3")" 'BEGIN { print ms < 1000 ? (1000 - ms) / 1000 : 0 }')"
+  local output="$1" reference="$2" begin ms key
+  begin=$(date +%s%N)
+  WAYLAND_DEBUG=1 start_client -idle 2
+  sleep 1
   check "nothing of ours at 1 s" 'running && nothing_of_ours'
   shows "$output" "$reference" 3
-  ms=$(since "$3")
+  ms=$(since "$begin")
   check "GDI's picture by 4 s ($differ pixels differ, at $ms ms)" '[ "$differ" = 0 ]'
   check "not before 2 s (at $ms ms)" '[ "$ms" -ge 2000 ]'
   check "shown as a plain run shows it" shown_as_plain
@@ -167,6 +171,39 @@ judge_idle_cycle() {
   check "shown again, GDI's picture from the seed anew ($differ pixels differ)" '[ "$differ" = 0 ]'
   check "about 2 s after the key (at $ms ms)" 'within "$ms" 1800 4000'
   check "shown again as a plain run shows it" shown_as_plain
+  idle_protocols "$scratch/client.err"
+  if [ "$3" = offered ]; then
+    check "asked through $idle_offered (asked through: ${idle_asked:-none})" \
+      '[ "$idle_asked" = "$idle_offered" ]'
+  else
+    check "no Wayland idle protocol asked (asked: ${idle_asked:-none})" '[ -z "$idle_asked" ]'
+  fi
+}
+
+# judge_killed NAME UP: a plain run, once UP (a command) says it shows,
+# ends with 1 within a second of its compositor's SIGKILL, one line said.
+judge_killed() {
+  local begin up="$2"
+  start_client
+  check "killed: $1 up first" 'until_ 20 "$up"'
+  begin=$(date +%s%N)
+  # Reaped here, so that bash's notice of the kill does not end up in the log.
+  { kill -KILL "$compositor_pid"; wait "$compositor_pid"; } 2>/dev/null
+  judge_compositor_end "$1 killed" "$begin"
+}
+
+# client_windows_are PREFIX FIELDS WxH X Y...: true when the lines of the
+# compositor's `windows` for the client's pid, as awk prints FIELDS of
+# them, are PREFIX and each "WxH X Y", no more, no fewer.
+client_windows_are() {
+  local prefix="$1" fields="$2" want="" have
+  shift 2
+  while [ $# -ge 3 ]; do
+    want+="$prefix $1 $2 $3"$'\n'
+    shift 3
+  done
+  have=$(windows | awk -v pid="$client_pid" "\$1 == pid { print $fields }" | sort)
+  [ "$have" = "$(printf '%s' "$want" | sort)" ]
 }
 
 # run_input_table UP HIDDEN LEFT...: the input table on each output whose

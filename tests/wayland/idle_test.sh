@@ -21,11 +21,7 @@ export TOLVENRA_SEED=$known_seed TOLVENRA_TICKS=12 TOLVENRA_TICK_MS=20
 nothing_of_ours() { bare HEADLESS-1; }
 shown_as_plain() { overlay_on HEADLESS-1; }
 press_key() { wtype -k space; }
-begin=$(date +%s%N)
-WAYLAND_DEBUG=1 start_client -idle 2
-judge_idle_cycle HEADLESS-1 "$gdi/800x600-12.png" "$begin"
-idle_protocols "$scratch/client.err"
-check "asked through $idle_offered (asked through: ${idle_asked:-none})" '[ "$idle_asked" = "$idle_offered" ]'
+judge_idle_cycle HEADLESS-1 "$gdi/800x600-12.png" offered
 stop "$client_pid"
 check "SIGTERM while shown ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
 

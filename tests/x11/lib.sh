@@ -23,10 +23,11 @@ finish() {
   [ "$failures" -eq 0 ]
 }
 
-# Ends what we started, newest first, each by its pid.
-x11_cleanup() {
+# end_started [FIRST]: ends what we started from index FIRST (0) on,
+# newest first, each by its pid: SIGTERM, then SIGKILL after 2.5 s.
+end_started() {
   local i pid
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+  for ((i = ${#started[@]} - 1; i >= ${1:-0}; i--)); do
     pid="${started[$i]}"
     if kill -0 "$pid" 2>/dev/null; then
       kill -TERM "$pid" 2>/dev/null
@@ -35,7 +36,12 @@ x11_cleanup() {
     fi
     wait "$pid" 2>/dev/null
   done
-  started=()
+  started=("${started[@]:0:${1:-0}}")
+}
+
+# Ends what we started, and the scratch folder.
+x11_cleanup() {
+  end_started
   rm -rf "$scratch"
 }
 trap x11_cleanup EXIT

@@ -126,22 +126,13 @@ scale_monitor() {
 # started, newest first, each by its pid; the RemoteDesktop session is
 # stopped before, since gnome-shell 43 spins on SIGTERM while one is open.
 stop_gnome() {
-  local i pid children
+  local pid children
   kill -0 "${remote_desktop_PID:-none}" 2>/dev/null && kill -0 "$compositor_pid" 2>/dev/null &&
     input end
   # A child that gnome-shell forked and that hangs before its exec would
   # outlive it.
   children=$(pgrep -P "${compositor_pid:-none}" 2>/dev/null)
-  for ((i = ${#started[@]} - 1; i >= ${gnome_first:-0}; i--)); do
-    pid="${started[$i]}"
-    if kill -0 "$pid" 2>/dev/null; then
-      kill -TERM "$pid" 2>/dev/null
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-      kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-  done
-  started=("${started[@]:0:${gnome_first:-0}}")
+  end_started "${gnome_first:-0}"
   for pid in $children; do kill -KILL "$pid" 2>/dev/null; done
 }
 gnome_cleanup() {
@@ -189,15 +180,7 @@ windows() {
 
 # toplevels_on WxH X Y...: true when the client's windows are just these,
 # full screen, app id tolvenra (each "WxH X Y" in the stage's coordinates).
-toplevels_on() {
-  local want="" have
-  while [ $# -ge 3 ]; do
-    want+="tolvenra 1 $1 $2 $3"$'\n'
-    shift 3
-  done
-  have=$(windows | awk -v pid="$client_pid" '$1 == pid { print $2, $3, $5, $6, $7 }' | sort)
-  [ "$have" = "$(printf '%s' "$want" | sort)" ]
-}
+toplevels_on() { client_windows_are "tolvenra 1" '$2, $3, $5, $6, $7' "$@"; }
 
 # cursor_hidden: true when the pointer's surface has no cursor (the
 # client's, once the pointer has entered it).

@@ -22,11 +22,7 @@ input 40,40
 nothing_of_ours() { toplevels_on; }
 shown_as_plain() { toplevels_on 800x600 0 0; }
 press_key() { input key=57; }
-begin=$(date +%s%N)
-WAYLAND_DEBUG=1 start_client -idle 2
-judge_idle_cycle Meta-0 "$gdi/800x600-12.png" "$begin"
-idle_protocols "$scratch/client.err"
-check "no Wayland idle protocol asked (asked: ${idle_asked:-none})" '[ -z "$idle_asked" ]'
+judge_idle_cycle Meta-0 "$gdi/800x600-12.png" none
 
 gnome_py session-manager >"$scratch/session-manager.out" 2>&1 &
 started+=($!)
@@ -42,10 +38,6 @@ stop "$client_pid"
 check "SIGTERM ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
 
 unset TOLVENRA_TICKS TOLVENRA_TICK_MS
-start_client
-check "killed: a full-screen toplevel first" 'until_ 20 toplevels_on 800x600 0 0'
-begin=$(date +%s%N)
-# Reaped here, so that bash's notice of the kill does not end up in the log.
-{ kill -KILL "$compositor_pid"; wait "$compositor_pid"; } 2>/dev/null
-judge_compositor_end "gnome-shell killed" "$begin"
+up() { toplevels_on 800x600 0 0; }
+judge_killed gnome-shell up
 finish

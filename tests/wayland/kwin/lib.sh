@@ -110,15 +110,7 @@ EOF
 
 # overlays_on WxH X Y...: true when the client's windows are just these,
 # overlays (each "WxH X Y" in logical pixels, not full screen).
-overlays_on() {
-  local want="" have
-  while [ $# -ge 3 ]; do
-    want+="10 0 $1 $2 $3"$'\n'
-    shift 3
-  done
-  have=$(windows | awk -v pid="$client_pid" '$1 == pid { print $3, $4, $6, $7, $8 }' | sort)
-  [ "$have" = "$(printf '%s' "$want" | sort)" ]
-}
+overlays_on() { client_windows_are "10 0" '$3, $4, $6, $7, $8' "$@"; }
 
 # others_are LINES: the windows that are not the client's are LINES
 # (sorted, without their pids).

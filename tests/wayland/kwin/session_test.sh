@@ -44,10 +44,6 @@ check "its overlay goes with it" 'others_are ""'
 check "swayidle goes on" 'kill -0 "$swayidle_pid" 2>/dev/null'
 stop "$swayidle_pid"  # before its next timeout starts the client again
 
-start_client
-check "killed: an overlay first" 'until_ 20 overlays_on 800x600 0 0'
-begin=$(date +%s%N)
-# Reaped here, so that bash's notice of the kill does not end up in the log.
-{ kill -KILL "$compositor_pid"; wait "$compositor_pid"; } 2>/dev/null
-judge_compositor_end "KWin killed" "$begin"
+up() { overlays_on 800x600 0 0; }
+judge_killed KWin up
 finish
