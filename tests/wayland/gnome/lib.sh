@@ -13,28 +13,6 @@ need gnome-shell dbus-daemon pipewire wireplumber
 gnome_py() { /usr/bin/python3 "$gnome_here/gnome.py" "$@"; }
 shell_eval() { gnome_py eval "$1"; }
 
-# bus NAME DIR: a dbus-daemon of our own listening on DIR/NAME that starts
-# no services: nothing runs that we did not start and cannot end by pid.
-bus() {
-  cat >"$scratch/$1.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$2/$1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-  dbus-daemon --config-file="$scratch/$1.conf" --nofork --nopidfile >"$scratch/$1.log" 2>&1 &
-  started+=($!)
-  until_ 10 test -S "$2/$1" || { echo "dbus-daemon ($1) did not start"; cat "$scratch/$1.log"; exit 2; }
-}
-
 # start_gnome WxH...: a gnome-shell with one virtual monitor of each size,
 # left to right; WAYLAND_DISPLAY, XDG_RUNTIME_DIR and
 # DBUS_SESSION_BUS_ADDRESS exported for the clients, its pid in

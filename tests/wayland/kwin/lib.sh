@@ -24,25 +24,8 @@ start_kwin() {
   home="$scratch/kwin-home"
   mkdir -p "$home"
 
-  # A bus of our own that starts no services: nothing runs that we did not
-  # start and cannot end by pid.
-  cat >"$scratch/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$runtime/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-  dbus-daemon --config-file="$scratch/bus.conf" --nofork --nopidfile >"$scratch/dbus.log" 2>&1 &
-  started+=($!)
-  until_ 10 test -S "$runtime/bus" || { echo "dbus-daemon did not start"; cat "$scratch/dbus.log"; exit 2; }
+  # A bus of our own that starts no services.
+  bus bus "$runtime"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
 
   # /usr/bin/kwin_wayland carries the file capability cap_sys_resource, and
