@@ -157,7 +157,7 @@ void OnGlobalsListed(void* data, wl_callback* callback, std::uint32_t) {
     } else {
         client.role = client.layerShell != nullptr ? &kLayerShellRole : &kXdgToplevelRole;
         if (client.options->idleSeconds == 0) {
-            CreateWaitingSurfaces(client);
+            ShowSaver(client);
         } else {
             StartIdleWatch(client);
         }
@@ -329,10 +329,7 @@ int main(int argc, char** argv) {
 
     Client client;
     client.options = &options;
-    if (options.idleSeconds == 0) {
-        client.showing = true;
-        client.startSeed = AnimationSeed(options);
-    } else {
+    if (options.idleSeconds != 0) {
 #if TOLVENRA_IDLE_MODE
         // No session bus is no GNOME: the compositor's idle protocol may do.
         if (sd_bus_open_user(&client.bus) < 0) client.bus = nullptr;
