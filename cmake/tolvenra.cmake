@@ -1,14 +1,26 @@
-# Warnings are errors in every configuration; the product code is built
-# without exceptions and RTTI.
+# The project's own builds (tools/test-all, CI) turn this on: warnings are
+# errors, and the Linux programs get fortify level 2. A packager's build
+# leaves it off, so that their compiler's new warnings and their own
+# -D_FORTIFY_SOURCE stand.
+option(TOLVENRA_STRICT "Warnings as errors, and the project's fortify level" OFF)
+
+# The product code is built without exceptions and RTTI.
 add_library(tolvenra_flags INTERFACE)
-target_compile_options(tolvenra_flags INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wcast-qual -Werror)
+target_compile_options(tolvenra_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wcast-qual)
+if(TOLVENRA_STRICT)
+  target_compile_options(tolvenra_flags INTERFACE -Werror)
+endif()
+
+# No build path in what is built: the same sources in another folder give
+# the same bytes (the protocol code generated into the build tree too).
+add_library(tolvenra_prefix_map INTERFACE)
+target_compile_options(tolvenra_prefix_map INTERFACE
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 add_library(tolvenra_product_flags INTERFACE)
-target_link_libraries(tolvenra_product_flags INTERFACE tolvenra_flags)
+target_link_libraries(tolvenra_product_flags INTERFACE tolvenra_flags tolvenra_prefix_map)
 target_compile_options(tolvenra_product_flags INTERFACE
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 
 if(WIN32)
   # The shipped code is built for size: what the saver does costs nothing
@@ -117,5 +129,19 @@ function(tolvenra_need_python_dbus variable)
                   OUTPUT_QUIET ERROR_QUIET)
   if(no_dbus)
     set(${variable} ${${variable}} "python3-dbus" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# tolvenra_linux_hardening(TARGET): a Linux program's hardening. The
+# project's fortify level only in its own builds; stack guards and
+# read-only relocations where the builder gave no flags of their own (a
+# distribution's flags carry its own choice of them, which must stand).
+function(tolvenra_linux_hardening target)
+  if(TOLVENRA_STRICT)
+    target_compile_options(${target} PRIVATE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  endif()
+  if("${CMAKE_CXX_FLAGS}" STREQUAL "" AND "${CMAKE_EXE_LINKER_FLAGS}" STREQUAL "")
+    target_compile_options(${target} PRIVATE -fstack-protector-strong)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
   endif()
 endfunction()
