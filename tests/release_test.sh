@@ -55,15 +55,26 @@ for pair in x64:64-bit:x64 x86:32-bit:Intel; do
   echo "$msi: $(stat -c %s "$out/$msi") bytes, carries $folder/Tolvenra.scr as $found"
 done
 arch="$(dpkg --print-architecture)"
-debs=()
+debs=() rpms=()
 for a in "$arch" arm64; do debs+=("tolvenra-xscreensaver_${v}_$a.deb" "tolvenra-wayland_${v}_$a.deb"); done
+for a in x86_64 aarch64; do rpms+=("tolvenra-xscreensaver-$v-1.$a.rpm" "tolvenra-wayland-$v-1.$a.rpm"); done
+tarball="tolvenra-$v.tar.gz"
 # Beside the zip: the release's files and one list of all of them.
-beside=$(cd "$out" && find . -mindepth 1 -maxdepth 1 ! -name "Tolvenra-$v" -printf '%P\n' | sort)
-expected=$(printf '%s\n' "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "${debs[@]}" SHA256SUMS | sort)
+beside=$(cd "$out" && find . -mindepth 1 ! -path "./Tolvenra-$v" ! -path "./Tolvenra-$v/*" -printf '%P\n' | sort)
+expected=$(printf '%s\n' "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "$tarball" "${debs[@]}" \
+  "${rpms[@]}" aur aur/PKGBUILD aur/.SRCINFO SHA256SUMS | sort)
 [ "$beside" = "$expected" ] || { echo "beside the zip:"; echo "$beside"; exit 1; }
 listed=$(awk '{ print $2 }' "$out/SHA256SUMS" | sort)
-[ "$listed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] ||
-  { echo "the release's SHA256SUMS lists other than the zip, the installers and the packages:"; cat "$out/SHA256SUMS"; exit 1; }
+[ "$listed" = "$(grep -vx -e SHA256SUMS -e aur <<<"$expected")" ] ||
+  { echo "the release's SHA256SUMS lists other than the zip, the installers, the source and the packages:"; cat "$out/SHA256SUMS"; exit 1; }
+# The tarball is the work tree's source, which the PKGBUILD and the AUR's
+# .SRCINFO name by its sum.
+sum="$(sha256sum "$out/$tarball" | cut -d' ' -f1)"
+grep -qx "[[:space:]]*sha256sums = $sum" "$out/aur/.SRCINFO" ||
+  { echo "aur/.SRCINFO does not give the tarball's sum $sum:"; cat "$out/aur/.SRCINFO"; exit 1; }
+grep -q "$sum" "$out/aur/PKGBUILD" || { echo "aur/PKGBUILD does not give the tarball's sum $sum"; exit 1; }
+"$root/tools/make-tarball" "$work/tarball" --work-tree >/dev/null
+cmp "$out/$tarball" "$work/tarball/$tarball" || { echo "$tarball is not the work tree's source"; exit 1; }
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || { echo "the release's SHA256SUMS does not match its files"; exit 1; }
 # The release again from the same builds, a second later, under another
 # umask: the same bytes (the builds' own sameness is reproducible_build's).
@@ -71,7 +82,8 @@ start=$(date +%s)
 while [ "$(date +%s)" = "$start" ]; do sleep 0.05; done
 (umask 077 && TOLVENRA_BUILD_DIR="$work/build" "$root/tools/make-release" "$work/again") >"$work/log" 2>&1 ||
   { cat "$work/log"; exit 1; }
-for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "${debs[@]}" SHA256SUMS; do
+for made in "Tolvenra-$v.zip" "Tolvenra-$v-x64.msi" "Tolvenra-$v-x86.msi" "$tarball" "${debs[@]}" "${rpms[@]}" \
+            aur/PKGBUILD aur/.SRCINFO SHA256SUMS; do
   cmp "$out/$made" "$work/again/$made" || { echo "$made came out different the second time"; exit 1; }
 done
 for deb in "${debs[@]}"; do
@@ -81,4 +93,4 @@ for deb in "${debs[@]}"; do
     { echo "$deb is not package ${deb%%_*} of version $v for $a:"; dpkg-deb -f "$out/$deb"; exit 1; }
 done
 echo "release zip: $(stat -c %s "$zip") bytes"
-for deb in "${debs[@]}"; do echo "$deb: $(stat -c %s "$out/$deb") bytes"; done
+for made in "$tarball" "${debs[@]}" "${rpms[@]}"; do echo "$made: $(stat -c %s "$out/$made") bytes"; done

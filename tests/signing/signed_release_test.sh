@@ -19,8 +19,7 @@
 #     output folder as it was.
 #   signed_release_test.sh ROOT BUILD_DIR WINEPREFIX
 # BUILD_DIR holds (or gets) the i686 and x86_64 builds, as make-release
-# lays them out; TOLVENRA_X11_MODULE and TOLVENRA_WAYLAND_CLIENT, when set,
-# are the programs for the Debian packages beside the zip.
+# lays them out, and the Linux packages it makes once per source tarball.
 set -u
 root="$1"; builds="$2"; prefix="$3"
 work="$(mktemp -d)"
