@@ -13,9 +13,9 @@ need() {
   exit 1
 }
 
-# package_facts KIND: what a package of tools/make-deb -p KIND is expected
-# to be: $package, its program's path in it ($program_path), its manual
-# page ($page, in man6) and the folder of the sources it ships ($folder).
+# package_facts KIND: what the package of that Linux program is expected to
+# be: $package, its program's path in it ($program_path), its manual page
+# ($page, in man6) and the folder of the sources it ships ($folder).
 package_facts() {
   case "$1" in
     xscreensaver)
@@ -30,17 +30,54 @@ package_facts() {
 # ($TOLVENRA_DEB_ARCH), whose programs run under $TOLVENRA_EMULATOR.
 deb_arch="${TOLVENRA_DEB_ARCH:-$(dpkg --print-architecture)}"
 
-# build_package KIND PROGRAM: the package tools/make-deb -p KIND makes from
-# PROGRAM, in $deb; its files unpacked (never installed) under $unpacked;
+# The version of the Windows release, which the packages carry too.
+release_version() { sed -n 's/^version=//p' "$root/tools/make-release"; }
+
+# need_build_tools: what tools/make-deb needs for $deb_arch: dpkg-buildpackage,
+# debhelper, the cross compiler, and debian/control's Build-Depends. Unmet
+# ones skip (77) when .ci/install-deps installs them all.
+need_build_tools() {
+  need dpkg-buildpackage dpkg-dev
+  need dh debhelper
+  local args=()
+  if [ "$deb_arch" != "$(dpkg --print-architecture)" ]; then
+    local triplet
+    triplet="$(dpkg-architecture -a "$deb_arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
+    need "$triplet-g++" "g++-$triplet"
+    args=(-a "$deb_arch")
+  fi
+  local unmet
+  unmet="$(dpkg-checkbuilddeps "${args[@]}" "$root/debian/control" 2>&1 >/dev/null |
+           sed -n 's/.*Unmet build dependencies: //p')"
+  [ -z "$unmet" ] && return 0
+  # Names alone: no versions, no architecture.
+  local names listed missing=""
+  names="$(sed -E 's/\([^)]*\)//g; s/:[a-z0-9]+//g' <<<"$unmet" | tr -s ' |' '\n\n' | sort -u)"
+  listed="$(bash "$root/.ci/install-deps" --list test | sed 's/:.*//' | sort -u)"
+  missing="$(comm -23 <(grep . <<<"$names") <(echo "$listed") | xargs)"
+  if [ -z "$missing" ]; then
+    echo "SKIP: Debian build dependencies for $deb_arch missing: $unmet (bash .ci/install-deps installs them)"
+    exit 77
+  fi
+  echo "Debian build dependencies for $deb_arch missing: $unmet; .ci/install-deps installs none of: $missing"
+  exit 1
+}
+
+# deb_path DIR KIND: where tools/make-deb puts the KIND package in DIR.
+deb_path() {
+  package_facts "$2"
+  echo "$1/${package}_$(release_version)_${deb_arch}.deb"
+}
+
+# unpack_package KIND DIR: the package that the fixture deb_build made in
+# DIR, in $deb; its files unpacked (never installed) under $unpacked;
 # package_facts KIND set; $run is what runs the unpacked program (itself,
 # or a wrapper that runs it under the emulator).
-build_package() {
-  need dpkg-shlibdeps dpkg-dev
+unpack_package() {
+  need_build_tools
   package_facts "$1"
-  "$root/tools/make-deb" -p "$1" -a "$deb_arch" "$scratch/package" "$2" >"$scratch/make-deb.log" 2>&1 ||
-    { echo "tools/make-deb failed:"; cat "$scratch/make-deb.log"; exit 1; }
-  deb="$(tail -n1 "$scratch/make-deb.log")"
-  [ -f "$deb" ] || { echo "tools/make-deb made no package:"; cat "$scratch/make-deb.log"; exit 1; }
+  deb="$(deb_path "$2" "$1")"
+  [ -f "$deb" ] || { echo "no package $deb: the test deb_build made none"; exit 1; }
   unpacked="$scratch/unpacked"
   rm -rf "$unpacked"
   dpkg-deb -x "$deb" "$unpacked"
@@ -52,6 +89,3 @@ build_package() {
     "$root/tests/support/make-emulated" "$run" "$unpacked/$program_path" $TOLVENRA_EMULATOR
   fi
 }
-
-# The version of the Windows release, which the package carries too.
-release_version() { sed -n 's/^version=//p' "$root/tools/make-release"; }

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The manual page as a package ships it: groff and man render it without
-# a warning, it has the sections a program's page has, and its options are
-# the ones the packaged program's -help lists and its parser takes.
-#   manual_test.sh SOURCE_DIR xscreensaver|wayland PROGRAM
+# The manual page as the package from the fixture deb_build ships it:
+# groff and man render it without a warning, it has the sections a
+# program's page has, and its options are the ones the packaged program's
+# -help lists and its parser takes.
+#   manual_test.sh SOURCE_DIR xscreensaver|wayland DEB_DIR
 set -u
-root="$1" kind="$2" module="$3"
+root="$1" kind="$2" debs="$3"
 source "$root/tests/x11/lib.sh"
 source "$root/tests/deb/lib.sh"
 need groff groff-base
 need man man-db
 need lexgrog man-db
 need xmllint libxml2-utils
-build_package "$kind" "$module"
+unpack_package "$kind" "$debs"
 name="${page%.6}"
 zcat "$unpacked/usr/share/man/man6/$page.gz" >"$scratch/$page"
 page="$scratch/$page"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# A Debian package of tools/make-deb, the XScreenSaver module's or the
-# Wayland client's: its control fields, its files with their modes and
-# owners, a stripped program whose every library is in Depends, the shipped
-# texts the same as the sources, and lintian.
-#   package_test.sh SOURCE_DIR xscreensaver|wayland PROGRAM
+# A Debian package that dpkg-buildpackage made from the source tarball
+# (the fixture deb_build), the XScreenSaver module's or the Wayland
+# client's: its control fields, its files with their modes and owners, a
+# stripped and hardened program whose every library is in Depends, the
+# shipped texts the same as the sources, the source package's changelog,
+# and lintian.
+#   package_test.sh SOURCE_DIR xscreensaver|wayland DEB_DIR
 set -u
-root="$1" kind="$2" module="$3"
+root="$1" kind="$2" debs="$3"
 source "$root/tests/x11/lib.sh"
 source "$root/tests/deb/lib.sh"
 need lintian lintian
 need readelf binutils
-build_package "$kind" "$module"
+unpack_package "$kind" "$debs"
 version="$(release_version)"
 arch="$deb_arch"
 echo "   $deb"
@@ -21,6 +23,9 @@ check "the file is named for the package, the release's version and the architec
   '[ "$(basename "$deb")" = "${package}_${version}_${arch}.deb" ]'
 check "Package: $package" '[ "$(field Package)" = "$package" ]'
 check "Version: the Windows release's, $version" '[ "$(field Version)" = "$version" ]'
+check "debian/changelog's version is tools/make-release's, $version" \
+  '[ "$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)" = "$version" ]'
+check "Source: tolvenra" '[ "$(field Source)" = tolvenra ]'
 check "Architecture: $arch" '[ "$(field Architecture)" = "$arch" ]'
 check "Section x11, Priority optional" \
   '[ "$(field Section) $(field Priority)" = "x11 optional" ]'
@@ -58,9 +63,13 @@ for library in $(readelf -d "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
   check "$library (from ${owner:-no package}) is in Depends" \
     '[ -n "$owner" ] && [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]]'
 done
-declare -A display_library=([xscreensaver]=libx11-6 [wayland]=libwayland-client0)
-check "Depends names libc6 and ${display_library[$kind]}" \
-  '[[ "$depends" == *"libc6 (>= "* && "$depends" == *"${display_library[$kind]}"* ]]'
+# What each program must link: a build that silently left one out (its
+# -dev package missing) fails here.
+declare -A display_libraries=([xscreensaver]="libx11-6 libxext6 libxrandr2 libxinerama1"
+                              [wayland]="libwayland-client0 libsystemd0")
+for library in libc6 ${display_libraries[$kind]}; do
+  check "Depends names $library" '[[ ", $depends," =~ ,\ $library[\ ,] ]]'
+done
 files_kib=$(find "$unpacked" -type f -printf '%s\n' | awk '{ n += int(($1 + 1023) / 1024) } END { print n }')
 check "Installed-Size $(field Installed-Size) KiB: the files' $files_kib KiB and their folders" \
   'within "$(field Installed-Size)" "$files_kib" "$((files_kib + 20))"'
@@ -107,7 +116,8 @@ check "the files, their modes and owners" '[ "$listing" = "$expected" ]' ||
 check "the md5sums match the files" \
   '(cd "$unpacked" && dpkg-deb -I "$deb" md5sums | md5sum --quiet -c -)'
 
-# The program: this build's, for this architecture, stripped.
+# The program: for this architecture, stripped, with all of Debian's
+# hardening (hardening=+all: bind-now is not in dpkg's default set).
 machine() { readelf -h "$1" | sed -n 's/^ *Machine: *//p'; }
 libc="/usr/lib/$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)/libc.so.6"
 check "the program is one for $arch's machine, as its C library ($(machine "$binary"))" \
@@ -115,15 +125,17 @@ check "the program is one for $arch's machine, as its C library ($(machine "$bin
    readelf -h "$binary" | grep -qE "Type: +(DYN|EXEC)"'
 check "the program is stripped (no symbol table, no .comment)" \
   '! readelf -S "$binary" | grep -qE "\.symtab|\.comment|\.debug"'
-check "the program is this build's, less its symbols" \
-  '[ "$(objcopy -O binary -j .text "$binary" /dev/stdout | md5sum)" = "$(objcopy -O binary -j .text "$module" /dev/stdout | md5sum)" ]'
+check "the program is position-independent and bound at load (PIE, BIND_NOW)" \
+  'readelf -d "$binary" | grep -qE "FLAGS_1.*NOW.*PIE" && readelf -d "$binary" | grep -qE "\(FLAGS\).*BIND_NOW"'
+check "its relocations are read-only after load (GNU_RELRO)" 'readelf -lW "$binary" | grep -q GNU_RELRO'
+imports="$(readelf --dyn-syms -W "$binary")"
+check "it has stack guards and checked buffer functions (__stack_chk_fail, __*_chk)" \
+  'grep -q "__stack_chk_fail" <<<"$imports" && grep -qE "__[a-z]+_chk@" <<<"$imports"'
+if [ "$kind" = wayland ]; then
+  # sway 1.7's idle protocol comes from plasma-wayland-protocols.
+  check "the client speaks KDE's idle protocol too (org_kde_kwin_idle)" 'grep -aq org_kde_kwin_idle "$binary"'
+fi
 check "the program runs: -help exits 0" '"$run" -help >/dev/null'
-# make-deb reads the program's machine: it is no other architecture's.
-other=arm64
-[ "$arch" = arm64 ] && other=amd64
-check "make-deb refuses it as an $other program" \
-  '! "$root/tools/make-deb" -p "$kind" -a "$other" "$scratch/other" "$module" >"$scratch/other.log" 2>&1 &&
-   grep -qE "is no program for $other|no C library for $other" "$scratch/other.log"' || cat "$scratch/other.log"
 
 # The texts: the sources' own, compressed without name or time.
 if [ "$kind" = xscreensaver ]; then
@@ -147,7 +159,7 @@ check "the manual page is $folder/$page" \
   'cmp -s <(zcat "$unpacked/usr/share/man/man6/$page.gz") "$root/$folder/$page"'
 # Every package carries the one copyright file.
 copyright="$unpacked/usr/share/doc/$package/copyright"
-check "the copyright is x11/package/copyright" 'cmp -s "$copyright" "$root/x11/package/copyright"'
+check "the copyright is debian/copyright" 'cmp -s "$copyright" "$root/debian/copyright"'
 # The licence: Expat for every file, the holder the version record's, the
 # text LICENSE's (less its copyright line).
 holder="$(sed -n 's/^ *VALUE "LegalCopyright", "(C) \(.*\)"$/\1/p' "$root/resources/tolvenra.rc")"
@@ -162,8 +174,10 @@ for gz in "usr/share/man/man6/$page.gz" "usr/share/doc/$package/changelog.gz"; d
   check "$gz carries no file name or time (header $header)" '[ "$header" = 0000000000 ]'
 done
 changelog="$(zcat "$unpacked/usr/share/doc/$package/changelog.gz")"
-check "the changelog's entry is for version $version" \
-  '[[ "$(head -n1 <<<"$changelog")" == "$package ($version) "* ]]'
+check "the changelog is debian/changelog, the source package's" \
+  'cmp -s <(echo "$changelog") "$root/debian/changelog"'
+check "its entry is tolvenra's, version $version" \
+  '[[ "$(head -n1 <<<"$changelog")" == "tolvenra ($version) "* ]]'
 check "the changelog parses, and names the maintainer" \
   '[ "$(dpkg-parsechangelog -l- -SMaintainer <<<"$changelog")" = "$(field Maintainer)" ]'
 

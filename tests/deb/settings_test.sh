@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# The settings file as the package ships it, read as XScreenSaver's
-# settings dialog reads it: valid against xscreensaver-settings.dtd (which
-# every settings file of Debian's xscreensaver passes, and broken copies of
-# ours fail), named for the packaged module, and every option it can put on
-# the command line one the packaged module takes, over each number's whole
-# range and no further.
-#   settings_test.sh SOURCE_DIR MODULE
+# The settings file as the package from the fixture deb_build ships it,
+# read as XScreenSaver's settings dialog reads it: valid against
+# xscreensaver-settings.dtd (which every settings file of Debian's
+# xscreensaver passes, and broken copies of ours fail), named for the
+# packaged module, and every option it can put on the command line one the
+# packaged module takes, over each number's whole range and no further.
+#   settings_test.sh SOURCE_DIR DEB_DIR
 set -u
-root="$1" module="$2"
+root="$1" debs="$2"
 source "$root/tests/x11/lib.sh"
 source "$root/tests/deb/lib.sh"
 need xmllint libxml2-utils
 need xscreensaver xscreensaver
-build_package xscreensaver "$module"
+unpack_package xscreensaver "$debs"
 dtd="$root/tests/deb/xscreensaver-settings.dtd"
 xml="$unpacked/usr/share/xscreensaver/config/tolvenra.xml"
 binary="$unpacked/usr/libexec/xscreensaver/tolvenra"
