@@ -14,8 +14,10 @@ failures=0
 started=()
 scratch="$(mktemp -d)"
 
+# check WHAT TEST: tallies a failure, and fails itself, so that what
+# follows it with || shows the evidence.
 check() {
-  if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+  if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); return 1; fi
 }
 
 finish() {
