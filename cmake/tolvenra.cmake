@@ -16,6 +16,10 @@ endif()
 add_library(tolvenra_prefix_map INTERFACE)
 target_compile_options(tolvenra_prefix_map INTERFACE
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+# With link-time optimisation (a distribution's -flto) the code and its
+# debug information are made at the link, which needs the maps too.
+target_link_options(tolvenra_prefix_map INTERFACE
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 add_library(tolvenra_product_flags INTERFACE)
 target_link_libraries(tolvenra_product_flags INTERFACE tolvenra_flags tolvenra_prefix_map)
