@@ -34,10 +34,14 @@ check "it holds the commit's $(wc -l <<<"$expected") files under $top/, and noth
 mkdir "$scratch/unpacked"
 tar -xzf "$tarball" -C "$scratch/unpacked"
 tree="$scratch/unpacked/$top"
-# git compares the unpacked tree with the commit, content and executable bit.
+# git compares the unpacked tree with the commit, content and executable
+# bit, through an index of the test's own: the repository's stays as it is.
+export GIT_INDEX_FILE="$scratch/index"
+git -C "$root" read-tree "$commit"
 check "every file is the commit's, bytes and mode" \
-  'git -C "$root" --work-tree="$tree" diff --quiet "$commit" -- .' ||
-  git -C "$root" --work-tree="$tree" diff --stat "$commit" -- . | tail -n 5
+  'git -C "$root" --work-tree="$tree" diff --quiet' ||
+  git -C "$root" --work-tree="$tree" diff --stat | tail -n 5
+unset GIT_INDEX_FILE
 check "no file or folder is writable by group or others, and root owns them" \
   '! tar -tvzf "$tarball" | grep -qvE "^(l.{9}|[-d]r.[-x]r-[-x]r-[-x]) root/root "'
 
