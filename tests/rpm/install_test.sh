@@ -61,8 +61,8 @@ stand_in() {
       "Summary: This machine's libraries, for the package tests" "BuildArch: noarch"
     sed 's/^/Provides: /' "$top/provides"
     printf '%s\n' "%description" "The libraries the programs link, as this machine has them." "%files"
-  } >"$top/stand-in.spec"
-  HOME="$top" rpmbuild -bb --quiet --dbpath "$top/rpmdb" -D "_topdir $top" "$top/stand-in.spec" \
+  } >"$top/stand-in"
+  HOME="$top" rpmbuild -bb --quiet --dbpath "$top/rpmdb" -D "_topdir $top" "$top/stand-in" \
     >"$top/rpmbuild.log" 2>&1 || { echo "the stand-in package failed:"; cat "$top/rpmbuild.log"; exit 1; }
   cp "$top"/RPMS/noarch/*.rpm "$(rpm_file xscreensaver)" "$(rpm_file wayland)" "$scratch/$name/"
   createrepo_c --quiet "$scratch/$name" || { echo "createrepo_c failed"; exit 1; }
