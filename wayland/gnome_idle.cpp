@@ -84,4 +84,5 @@ void Stop(Client& client) {
 
 }  // namespace
 
-const IdleWatch kGnomeIdleWatch = {"GNOME's org.gnome.Mutter.IdleMonitor", Offered, Start, Stop};
+const IdleWatch kGnomeIdleWatch = {"GNOME's org.gnome.Mutter.IdleMonitor", Offered, Start,
+                                   nullptr, nullptr, Stop};

@@ -15,6 +15,11 @@ struct IdleWatch {
     bool (*offered)(Client& client);
     // Arms it for `seconds`; false, with client.fault set, when it cannot.
     bool (*start)(Client& client, std::uint32_t seconds);
+    // The saver has just shown, or just hidden: a watch that needs its own
+    // word that the user is back (GNOME's user-active watch) arms and drops
+    // it here. Null where the watch's own events say so.
+    void (*shown)(Client& client);
+    void (*hidden)(Client& client);
     void (*stop)(Client& client);
 };
 extern const IdleWatch kGnomeIdleWatch;    // gnome_idle.cpp
@@ -24,3 +29,6 @@ extern const IdleWatch kKdeIdleWatch;      // kde_idle.cpp, where it was built
 // The session has been idle for the time asked: show the saver, unless it
 // shows already.
 void SessionIdle(Client& client);
+// The desktop says the user is back, from input it counts whether or not
+// the saver saw it (a tablet's pen, another seat): hide at the next turn.
+void UserBack(Client& client);

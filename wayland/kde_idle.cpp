@@ -9,8 +9,8 @@ namespace {
 
 void OnIdle(void* data, org_kde_kwin_idle_timeout*) { SessionIdle(*static_cast<Client*>(data)); }
 
-// The user is back; input on the saver hides it, as in a plain run.
-void OnResumed(void*, org_kde_kwin_idle_timeout*) {}
+// Any input the compositor counts, also input the saver never sees.
+void OnResumed(void* data, org_kde_kwin_idle_timeout*) { UserBack(*static_cast<Client*>(data)); }
 
 const org_kde_kwin_idle_timeout_listener kListener = {OnIdle, OnResumed};
 
@@ -31,4 +31,5 @@ void Stop(Client& client) {
 
 }  // namespace
 
-const IdleWatch kKdeIdleWatch = {"the compositor's org_kde_kwin_idle", Offered, Start, Stop};
+const IdleWatch kKdeIdleWatch = {"the compositor's org_kde_kwin_idle", Offered, Start, nullptr,
+                                 nullptr, Stop};

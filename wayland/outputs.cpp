@@ -188,16 +188,26 @@ void ShowSaver(Client& client) {
     client.startSeed = AnimationSeed(*client.options);
     for (OutputView& view : client.outputs) view.closed = false;
     CreateWaitingSurfaces(client);
+    if (client.idleWatch != nullptr && client.idleWatch->shown != nullptr) {
+        client.idleWatch->shown(client);
+    }
 }
 
 void HideSaver(Client& client) {
     for (OutputView& view : client.outputs) DestroySurface(view);
     client.showing = false;
     client.anchored = false;  // the next show anchors the pointer anew
+    if (client.idleWatch != nullptr && client.idleWatch->hidden != nullptr) {
+        client.idleWatch->hidden(client);
+    }
 }
 
 void SessionIdle(Client& client) {
     if (!client.showing) ShowSaver(client);
+}
+
+void UserBack(Client& client) {
+    if (client.showing) client.hide = true;
 }
 
 void EndShow(Client& client) {

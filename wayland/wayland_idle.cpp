@@ -9,8 +9,8 @@ namespace {
 
 void OnIdled(void* data, ext_idle_notification_v1*) { SessionIdle(*static_cast<Client*>(data)); }
 
-// The user is back; input on the saver hides it, as in a plain run.
-void OnResumed(void*, ext_idle_notification_v1*) {}
+// Any input the compositor counts, also input the saver never sees.
+void OnResumed(void* data, ext_idle_notification_v1*) { UserBack(*static_cast<Client*>(data)); }
 
 const ext_idle_notification_v1_listener kListener = {OnIdled, OnResumed};
 
@@ -30,4 +30,5 @@ void Stop(Client& client) {
 
 }  // namespace
 
-const IdleWatch kWaylandIdleWatch = {"the compositor's ext_idle_notifier_v1", Offered, Start, Stop};
+const IdleWatch kWaylandIdleWatch = {"the compositor's ext_idle_notifier_v1",
+                                     Offered, Start, nullptr, nullptr, Stop};
