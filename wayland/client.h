@@ -11,6 +11,7 @@
 #include "linux_shell/saver_options.h"
 #include "linux_shell/tick_schedule.h"
 #include "wayland/buffer_pair.h"
+#include "wayland/held_keys.h"
 #include "wayland/idle_watch.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -78,6 +79,7 @@ struct Seat {
     wl_keyboard* keyboard = nullptr;
     wl_touch* touch = nullptr;
     OutputView* pointerOn = nullptr;  // the surface the pointer is over
+    HeldKeys heldKeys;  // the keyboard's, down since the show began
 };
 
 struct Client {
@@ -100,6 +102,7 @@ struct Client {
     // mode once the session is idle, until input hides it again.
     bool showing = false;
     bool hide = false;          // input came: hide at the next turn
+    std::int64_t upSinceMs = -1;  // this show's first picture went out; -1: not yet
     const IdleWatch* idleWatch = nullptr;
     sd_bus* bus = nullptr;      // the session bus, for GNOME's idle monitor
     sd_bus_slot* idleSlot = nullptr;

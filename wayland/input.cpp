@@ -1,5 +1,6 @@
 // The seats: any key, button or touch ends the run, and so does a pointer
-// move past the threshold from where the pointer first came onto us.
+// move past the threshold from where the pointer first came onto us. A key
+// already down counts unless it is the one that started the run.
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -73,14 +74,30 @@ const wl_pointer_listener kPointerListener = MakePointerListener();
 // We read no keymap, but the fd is ours to close.
 void OnKeymap(void*, wl_keyboard*, std::uint32_t, int fd, std::uint32_t) { close(fd); }
 
-// Keys already down when we get the focus are not a new key: only a press
-// after it counts.
-void OnKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+std::int64_t UpForMs(const Client& client) {
+    return client.upSinceMs < 0 ? -1 : MonotonicMs() - client.upSinceMs;
+}
+
+// Keys already down at the focus: the one that started the run, or a
+// keyboard that joined with its first key (see held_keys.h).
+void OnKeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface*, wl_array* keys) {
+    Seat& seat = *static_cast<Seat*>(data);
+    const auto* down = static_cast<const std::uint32_t*>(keys->data);
+    if (KeysAtEnterAreInput(seat.heldKeys, down, keys->size / sizeof *down,
+                            UpForMs(*seat.client))) {
+        EndShow(*seat.client);
+    }
+}
+
 void OnKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
 
-void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
+void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
            std::uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) EndShow(*static_cast<Seat*>(data)->client);
+    Seat& seat = *static_cast<Seat*>(data);
+    if (KeyIsInput(seat.heldKeys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED,
+                   UpForMs(*seat.client))) {
+        EndShow(*seat.client);
+    }
 }
 
 void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
@@ -137,6 +154,7 @@ void OnCapabilities(void* data, wl_seat* wlSeat, std::uint32_t capabilities) {
     }
     if (keyboard && seat.keyboard == nullptr) {
         seat.keyboard = wl_seat_get_keyboard(wlSeat);
+        seat.heldKeys = HeldKeys{};
         wl_keyboard_add_listener(seat.keyboard, &kKeyboardListener, &seat);
     } else if (!keyboard) {
         DropKeyboard(seat);

@@ -84,6 +84,7 @@ void StartPicture(OutputView& view, std::int32_t width, std::int32_t height) {
     wl_surface_damage_buffer(view.surface, 0, 0, view.pair.width, view.pair.height);
     wl_surface_commit(view.surface);
     MarkShown(view.pair, 0, PixelBox{});
+    if (client.upSinceMs < 0) client.upSinceMs = MonotonicMs();
 
     const ModuleOptions& options = *client.options;
     StartAnimation(view.animation, view.random, view.pair.width, view.pair.height,
@@ -186,6 +187,8 @@ void SurfaceClosed(OutputView& view) {
 void ShowSaver(Client& client) {
     client.showing = true;
     client.startSeed = AnimationSeed(*client.options);
+    client.upSinceMs = -1;
+    for (Seat& seat : client.seats) seat.heldKeys = HeldKeys{};
     for (OutputView& view : client.outputs) view.closed = false;
     CreateWaitingSurfaces(client);
     if (client.idleWatch != nullptr && client.idleWatch->shown != nullptr) {
