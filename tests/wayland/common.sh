@@ -180,6 +180,23 @@ judge_idle_cycle() {
   fi
 }
 
+# judge_resumed OUTPUT REFERENCE: the client, started here with -idle 2
+# and shown (REFERENCE on OUTPUT), is hidden by input it lets pass itself:
+# the compositor's test defines place (the pointer put where it stays
+# while the saver shows) and nudge (the pointer 1 px on from there, below
+# the saver's own 5 px), so only the idle protocol's resumed can hide it.
+judge_resumed() {
+  place
+  start_client -idle 2
+  shows "$1" "$2" 8
+  check "resumed: shown first ($differ pixels differ)" '[ "$differ" = 0 ]'
+  sleep 0.5
+  nudge
+  check "resumed: a 1 px move hides it" 'until_ 5 nothing_of_ours'
+  check "resumed: and it goes on running" running
+  stop "$client_pid"
+}
+
 # judge_killed NAME UP: a plain run, once UP (a command) says it shows,
 # ends with 1 within a second of its compositor's SIGKILL, one line said.
 judge_killed() {

@@ -2,7 +2,9 @@
 # -idle 2 on sway (sway 1.7 has only KDE's org_kde_kwin_idle): nothing
 # for the first two seconds, then GDI's picture; a key hides it and the
 # process waits again, and two seconds after the key the picture is back;
-# SIGTERM and SIGINT end it with 0, shown or waiting. A program's idle
+# a 1 px pointer move, which the client lets pass, hides it through the
+# idle protocol's resumed; SIGTERM and SIGINT end it with 0, shown or
+# waiting. A program's idle
 # inhibitor on its visible window keeps the saver away until the window
 # goes. sway killed while it waits ends it with 1 within a second. wayvnc
 # is there for its keyboard (see swayidle_test.sh).
@@ -10,7 +12,7 @@
 set -u
 client="$1" pattern="$2" gdi="$3"
 source "$(dirname "$0")/lib.sh"
-need wayvnc wtype
+need wayvnc wtype perl
 
 start_sway
 size_output HEADLESS-1 800x600 0 0
@@ -24,6 +26,10 @@ press_key() { wtype -k space; }
 judge_idle_cycle HEADLESS-1 "$gdi/800x600-12.png" offered
 stop "$client_pid"
 check "SIGTERM while shown ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+
+place() { pointer HEADLESS-1 40,40; }
+nudge() { pointer HEADLESS-1 41,40; }
+judge_resumed HEADLESS-1 "$gdi/800x600-12.png"
 
 start_client -idle 600
 sleep 0.5
