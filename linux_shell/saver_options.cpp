@@ -38,13 +38,40 @@ bool ParseWindowId(const char* text, unsigned long& id) {
     return true;
 }
 
+// The length of the well-formed UTF-8 character at `s`, by Unicode's table
+// of well-formed byte sequences; 0 for any other byte. Overlong forms are
+// refused because a lax decoder reads C0 9B as ESC. The NUL at the end
+// fails every range, so nothing is read past it.
+std::size_t Utf8Length(const unsigned char* s) {
+    const unsigned char lead = s[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s[1] < low || s[1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
+    }
+    return length;
+}
+
 // "-name" and "--name" both, as XScreenSaver's own modules take them.
 const char* OptionName(const char* arg) {
     if (arg[0] != '-') return nullptr;
     return arg[1] == '-' ? arg + 2 : arg + 1;
 }
-
-std::string Quoted(const char* text) { return std::string("'") + text + "'"; }
 
 bool ParseColour(const char* name, const char* value, std::uint32_t& component,
                  std::string& error) {
@@ -54,7 +81,8 @@ bool ParseColour(const char* name, const char* value, std::uint32_t& component,
         return false;
     }
     if (!ParseUnsigned(value, 10, 255, parsed)) {
-        error = std::string("-") + name + ": " + Quoted(value) + " is not a number from 0 to 255";
+        error = std::string("-") + name + ": " + QuotedForMessage(value) +
+                " is not a number from 0 to 255";
         return false;
     }
     component = static_cast<std::uint32_t>(parsed);
@@ -65,8 +93,8 @@ bool ParseHidden(const char* variable, const char* value, unsigned long long low
                  unsigned long long high, std::uint32_t& out, std::string& error) {
     unsigned long long parsed = 0;
     if (!ParseUnsigned(value, 10, high, parsed) || parsed < low) {
-        error = std::string(variable) + ": " + Quoted(value) + " is not a number from " +
-                std::to_string(low) + " to " + std::to_string(high);
+        error = std::string(variable) + ": " + QuotedForMessage(value) +
+                " is not a number from " + std::to_string(low) + " to " + std::to_string(high);
         return false;
     }
     out = static_cast<std::uint32_t>(parsed);
@@ -86,7 +114,7 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
         const char* name = OptionName(argv[i]);
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (name == nullptr) {
-            error = "unexpected argument " + Quoted(argv[i]);
+            error = "unexpected argument " + QuotedForMessage(argv[i]);
             return false;
         }
         if (x11 && std::strcmp(name, "root") == 0) {
@@ -97,7 +125,7 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
                 return false;
             }
             if (!ParseWindowId(value, options.windowId)) {
-                error = "-window-id: " + Quoted(value) + " is not a window id";
+                error = "-window-id: " + QuotedForMessage(value) + " is not a window id";
                 return false;
             }
             idGiven = true;
@@ -123,7 +151,8 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
                 return false;
             }
             if (!ParseUnsigned(value, 10, 86400, seconds) || seconds == 0) {
-                error = "-idle: " + Quoted(value) + " is not a number of seconds from 1 to 86400";
+                error = "-idle: " + QuotedForMessage(value) +
+                        " is not a number of seconds from 1 to 86400";
                 return false;
             }
             options.idleSeconds = static_cast<std::uint32_t>(seconds);
@@ -131,7 +160,7 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
         } else if (std::strcmp(name, "help") == 0 || std::strcmp(name, "h") == 0) {
             options.help = true;
         } else {
-            error = "unknown option " + Quoted(argv[i]);
+            error = "unknown option " + QuotedForMessage(argv[i]);
             return false;
         }
     }
@@ -140,7 +169,7 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
         options.target = DrawTarget::GivenWindow;
     } else if (x11 && environment.saverWindow != nullptr && environment.saverWindow[0] != '\0') {
         if (!ParseWindowId(environment.saverWindow, options.windowId)) {
-            error = "XSCREENSAVER_WINDOW: " + Quoted(environment.saverWindow) +
+            error = "XSCREENSAVER_WINDOW: " + QuotedForMessage(environment.saverWindow) +
                     " is not a window id";
             return false;
         }
@@ -166,6 +195,35 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
         return false;
     }
     return true;
+}
+
+std::string QuotedForMessage(const char* text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string quoted = "'";
+    for (const auto* s = reinterpret_cast<const unsigned char*>(text); *s != '\0';) {
+        const std::size_t length = Utf8Length(s);
+        // U+0080 to U+009F are the C1 controls (CSI among them), which
+        // terminals obey in UTF-8 too.
+        const bool c1 = length == 2 && s[0] == 0xC2 && s[1] <= 0x9F;
+        if (length == 1 && s[0] >= 0x20 && s[0] != 0x7F) {
+            if (s[0] == '\\' || s[0] == '\'') quoted += '\\';
+            quoted += static_cast<char>(s[0]);
+        } else if (s[0] == '\t' || s[0] == '\n' || s[0] == '\r') {
+            quoted += s[0] == '\t' ? "\\t" : (s[0] == '\n' ? "\\n" : "\\r");
+        } else if (length > 1 && !c1) {
+            quoted.append(reinterpret_cast<const char*>(s), length);
+        } else {
+            // Any other control, a C1 control's two bytes, or a byte of no
+            // UTF-8 character at all.
+            for (std::size_t i = 0; i < (c1 ? 2 : 1); ++i) {
+                quoted += "\\x";
+                quoted += hex[s[i] >> 4];
+                quoted += hex[s[i] & 0xF];
+            }
+        }
+        s += length == 0 ? 1 : length;
+    }
+    return quoted + "'";
 }
 
 ModuleEnvironment ReadModuleEnvironment() {

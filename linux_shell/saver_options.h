@@ -51,6 +51,14 @@ bool ParseModuleOptions(LinuxShell shell, int argc, const char* const* argv,
                         const ModuleEnvironment& environment, ModuleOptions& options,
                         std::string& error);
 
+// `text` in single quotes for a message, so that whatever was typed the
+// message stays one line and cannot steer the terminal: a backslash and the
+// quote get a backslash before them; tab, newline and return are \t, \n and
+// \r; every other control byte (C1 controls' two UTF-8 bytes too) and every
+// byte of no well-formed UTF-8 character is \x and two lowercase hex digits.
+// Other UTF-8 text is left as typed.
+std::string QuotedForMessage(const char* text);
+
 // The seed of a run: $TOLVENRA_SEED when given, else the clock's seconds.
 // Read once, at start.
 std::uint32_t AnimationSeed(const ModuleOptions& options);

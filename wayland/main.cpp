@@ -317,7 +317,7 @@ int FailToConnect() {
         name = "WAYLAND_SOCKET";
     }
     const std::string why = libwaylandSaid[0] != '\0' ? libwaylandSaid : std::strerror(errno);
-    return Fail(std::string("cannot connect to the Wayland compositor '") + name + "': " + why);
+    return Fail("cannot connect to the Wayland compositor " + QuotedForMessage(name) + ": " + why);
 }
 
 }  // namespace

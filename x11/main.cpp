@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
         if (name == nullptr || *name == '\0') {
             return Fail("no display: DISPLAY is not set and no -display given");
         }
-        return Fail(std::string("cannot open display '") + name + "'");
+        return Fail("cannot open display " + QuotedForMessage(name));
     }
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXConnectionLost);

@@ -135,4 +135,50 @@ TEST(SaverOptions, IdleIsTheWaylandClientsOnlyAndTakesSecondsFrom1To86400) {
     EXPECT_EQ(Parse(LinuxShell::X11, {"-idle", "2"}).error, "unknown option '-idle'");
 }
 
+TEST(SaverOptions, WhateverWasTypedTheErrorIsOneLineThatReadsBackAsTyped) {
+    ModuleEnvironment seed;
+    seed.seed = "1\n2";
+    ModuleEnvironment daemon;
+    daemon.saverWindow = "0x1\x1b]0;title\x07";
+    const struct {
+        std::vector<const char*> args;
+        ModuleEnvironment environment;
+        const char* error;
+    } cases[] = {
+        {{"-red", "12\n\x1b[31mred"}, {},
+         R"(-red: '12\n\x1b[31mred' is not a number from 0 to 255)"},
+        {{"--bo\tgus\x7f\x01"}, {}, R"(unknown option '--bo\tgus\x7f\x01')"},
+        {{"\r"}, {}, R"(unexpected argument '\r')"},
+        // The quote and the backslash escaped, so the value ends at the
+        // first bare quote.
+        {{"-green", "a\\b'c\\'"}, {}, R"(-green: 'a\\b\'c\\\'' is not a number from 0 to 255)"},
+        {{}, seed, R"(TOLVENRA_SEED: '1\n2' is not a number from 0 to 4294967295)"},
+        // UTF-8 text as typed, up to U+10FFFF, and from U+00A0 on...
+        {{"-blue", "gr\xc3\xbcn \xc2\xa0 \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf"}, {},
+         "-blue: 'gr\xc3\xbcn \xc2\xa0 \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf' is not a number from "
+         "0 to 255"},
+        // ...but C1 controls (CSI is U+009B) and bytes of no UTF-8
+        // character, a bare CSI byte among them, escaped byte by byte.
+        {{"-blue", "\xc2\x80\xc2\x9b" "31m\xc2\x9f"}, {},
+         R"(-blue: '\xc2\x80\xc2\x9b31m\xc2\x9f' is not a number from 0 to 255)"},
+        {{"-blue", "\x9b" "31m \xc0\x9b \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82"}, {},
+         R"(-blue: '\x9b31m \xc0\x9b \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82' is not a number )"
+         "from 0 to 255"},
+    };
+    for (const LinuxShell shell : {LinuxShell::X11, LinuxShell::Wayland}) {
+        for (const auto& row : cases) {
+            const Parsed p = Parse(shell, row.args, row.environment);
+            EXPECT_FALSE(p.ok) << row.error;
+            EXPECT_EQ(p.error, row.error);
+            EXPECT_EQ(p.error.find('\n'), std::string::npos) << row.error;
+        }
+    }
+    EXPECT_EQ(Parse(LinuxShell::X11, {}, daemon).error,
+              R"(XSCREENSAVER_WINDOW: '0x1\x1b]0;title\x07' is not a window id)");
+    EXPECT_EQ(Parse(LinuxShell::X11, {"-window-id", "\x1b[2J"}).error,
+              R"(-window-id: '\x1b[2J' is not a window id)");
+    EXPECT_EQ(Parse(LinuxShell::Wayland, {"-idle", "9\x1b[A"}).error,
+              R"(-idle: '9\x1b[A' is not a number of seconds from 1 to 86400)");
+}
+
 }  // namespace
