@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 #include "animation/animation_tick.h"
 #include "animation/figure.h"
@@ -107,6 +108,11 @@ struct Client {
     sd_bus* bus = nullptr;      // the session bus, for GNOME's idle monitor
     sd_bus_slot* idleSlot = nullptr;
     std::uint32_t idleWatchId = 0;
+    std::string monitorOwner;   // the idle monitor's unique name: its signals alone count
+    sd_bus_slot* activeCall = nullptr;  // the user-active watch asked, no id yet
+    std::uint32_t activeWatchId = 0;    // and armed, while the saver shows
+    sd_bus_slot* sessionSlots[2] = {};  // gnome-session's inhibitors changed
+    sd_bus_slot* checkCall = nullptr;   // is it inhibited, how long idle: asked
     ext_idle_notifier_v1* idleNotifier = nullptr;
     ext_idle_notification_v1* idleNotification = nullptr;
     org_kde_kwin_idle* kdeIdle = nullptr;

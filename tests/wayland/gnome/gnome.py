@@ -10,9 +10,15 @@
 #   gnome.py scale CONNECTOR S  that monitor at scale S until gnome-shell ends
 #   gnome.py input              a RemoteDesktop session for the whole test,
 #                               reading lines of actions on stdin (below)
-#   gnome.py session-manager    a stand-in org.gnome.SessionManager whose
-#                               IsInhibited is true for flag 8 (idle), each
-#                               call told on stdout
+#   gnome.py session-manager [mute|no-actions]
+#                               a stand-in org.gnome.SessionManager (below);
+#                               mute: it owns the name and never answers;
+#                               no-actions: without InhibitedActions
+#   gnome.py inhibit FLAGS      holds one inhibitor of FLAGS (8: idle),
+#                               "inhibited" on stdout once it does, until it
+#                               is killed or its stdin closes
+#   gnome.py watch-fired N      WatchFired(1..N) as if from mutter's idle
+#                               monitor, sent from a connection of its own
 import sys
 import dbus
 
@@ -142,26 +148,170 @@ def input_session(bus):
         print("bad action " + bad[0] if bad else "done", flush=True)
 
 
-# gnome-session's one call the client makes: is idleness (flag 8)
-# inhibited just now. Each call is told on stdout as "IsInhibited FLAGS".
-def session_manager():
+# gnome-session's inhibitors, as far as the client and mutter see them:
+# Inhibit and Uninhibit, IsInhibited from the live inhibitors (each call
+# told on stdout as "IsInhibited FLAGS"), InhibitorAdded and
+# InhibitorRemoved, and the InhibitedActions property with its
+# PropertiesChanged. An inhibitor goes when its caller leaves the bus.
+# mutter 43's idle monitor follows InhibitedActions: no idle watch fires
+# while idleness is inhibited, and its idle time starts anew when the
+# inhibitor goes. No-actions: the property left out, so mutter does not
+# know of the inhibitors (as an idle monitor that does not follow them).
+# Mute: the name owned, no call answered.
+SM = "org.gnome.SessionManager"
+SM_PATH = "/org/gnome/SessionManager"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+
+
+def session_manager(mode):
     import dbus.service
     from dbus.mainloop.glib import DBusGMainLoop
     from gi.repository import GLib
     # A connection of its own, for the shared one has no main loop.
     bus = dbus.SessionBus(private=True, mainloop=DBusGMainLoop())
 
+    class Inhibitor(dbus.service.Object):
+        def __init__(self, path, app_id, reason, flags):
+            super().__init__(bus, path)
+            self.path, self.app_id, self.reason, self.flags = path, app_id, reason, flags
+
+        @dbus.service.method(SM + ".Inhibitor", out_signature="s")
+        def GetAppId(self):
+            return self.app_id
+
+        @dbus.service.method(SM + ".Inhibitor", out_signature="s")
+        def GetReason(self):
+            return self.reason
+
+        @dbus.service.method(SM + ".Inhibitor", out_signature="u")
+        def GetFlags(self):
+            return self.flags
+
     class SessionManager(dbus.service.Object):
-        @dbus.service.method("org.gnome.SessionManager", in_signature="u", out_signature="b")
+        def __init__(self):
+            super().__init__(bus, SM_PATH)
+            self.inhibitors = {}  # cookie: (caller, Inhibitor)
+            self.last_cookie = 0
+
+        def actions(self):
+            flags = 0
+            for _, inhibitor in self.inhibitors.values():
+                flags |= inhibitor.flags
+            return flags
+
+        def add(self, caller, app_id, reason, flags):
+            before = self.actions()
+            self.last_cookie += 1
+            path = "%s/Inhibitor%d" % (SM_PATH, self.last_cookie)
+            self.inhibitors[self.last_cookie] = (caller, Inhibitor(path, app_id, reason, flags))
+            self.InhibitorAdded(dbus.ObjectPath(path))
+            self.tell_actions(before)
+            return self.last_cookie
+
+        def remove(self, cookie):
+            before = self.actions()
+            _, inhibitor = self.inhibitors.pop(cookie)
+            inhibitor.remove_from_connection()
+            self.InhibitorRemoved(dbus.ObjectPath(inhibitor.path))
+            self.tell_actions(before)
+
+        def tell_actions(self, before):
+            if mode != "no-actions" and self.actions() != before:
+                self.PropertiesChanged(SM, {"InhibitedActions": dbus.UInt32(self.actions())}, [])
+
+        def caller_left(self, name, old_owner, new_owner):
+            if new_owner == "":
+                for cookie in [c for c, (caller, _) in self.inhibitors.items() if caller == name]:
+                    self.remove(cookie)
+
+        @dbus.service.method(SM, in_signature="susu", out_signature="u", sender_keyword="caller")
+        def Inhibit(self, app_id, toplevel_xid, reason, flags, caller=None):
+            return self.add(caller, app_id, reason, flags)
+
+        @dbus.service.method(SM, in_signature="u", sender_keyword="caller")
+        def Uninhibit(self, cookie, caller=None):
+            if self.inhibitors.get(cookie, (None,))[0] != caller:
+                raise dbus.DBusException("no inhibitor %d of yours" % cookie,
+                                         name=SM + ".GeneralError")
+            self.remove(cookie)
+
+        @dbus.service.method(SM, in_signature="u", out_signature="b")
         def IsInhibited(self, flags):
             print("IsInhibited %d" % flags, flush=True)
-            return flags & 8 != 0
+            return self.actions() & flags != 0
 
-    manager = SessionManager(bus, "/org/gnome/SessionManager")
-    name = dbus.service.BusName("org.gnome.SessionManager", bus, do_not_queue=True)
+        @dbus.service.method(SM, out_signature="ao")
+        def GetInhibitors(self):
+            return [dbus.ObjectPath(i.path) for _, i in self.inhibitors.values()]
+
+        @dbus.service.signal(SM, signature="o")
+        def InhibitorAdded(self, path):
+            pass
+
+        @dbus.service.signal(SM, signature="o")
+        def InhibitorRemoved(self, path):
+            pass
+
+        @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+        def Get(self, interface, name):
+            if interface != SM or name != "InhibitedActions" or mode == "no-actions":
+                raise dbus.DBusException("no property %s.%s" % (interface, name),
+                                         name="org.freedesktop.DBus.Error.UnknownProperty")
+            return dbus.UInt32(self.actions())
+
+        @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
+        def GetAll(self, interface):
+            if interface != SM or mode == "no-actions":
+                return {}
+            return {"InhibitedActions": dbus.UInt32(self.actions())}
+
+        @dbus.service.signal(PROPERTIES, signature="sa{sv}as")
+        def PropertiesChanged(self, interface, changed, invalidated):
+            pass
+
+    # Takes every call and answers none.
+    class Mute(dbus.service.Object):
+        @dbus.service.method(SM, in_signature="u", out_signature="b",
+                             async_callbacks=("answer", "refuse"))
+        def IsInhibited(self, flags, answer, refuse):
+            print("IsInhibited %d (not answered)" % flags, flush=True)
+
+        @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}",
+                             async_callbacks=("answer", "refuse"))
+        def GetAll(self, interface, answer, refuse):
+            pass
+
+    if mode == "mute":
+        manager = Mute(bus, SM_PATH)
+    else:
+        manager = SessionManager()
+        bus.add_signal_receiver(manager.caller_left, "NameOwnerChanged", "org.freedesktop.DBus",
+                                "org.freedesktop.DBus", "/org/freedesktop/DBus")
+    name = dbus.service.BusName(SM, bus, do_not_queue=True)
     print("ready", flush=True)
     GLib.MainLoop().run()
     del manager, name
+
+
+# One inhibitor, held by this connection until stdin closes (then given
+# back) or the process is killed (then gnome-session drops it).
+def inhibit(bus, flags):
+    manager = dbus.Interface(bus.get_object(SM, SM_PATH, introspect=False), SM)
+    cookie = manager.Inhibit("tolvenra-test", dbus.UInt32(0), "a test", dbus.UInt32(flags))
+    print("inhibited", flush=True)
+    sys.stdin.read()
+    manager.Uninhibit(cookie)
+
+
+# The spoof: mutter's signal from a client that is not mutter.
+def watch_fired(bus, count):
+    import dbus.lowlevel
+    for watch in range(1, count + 1):
+        signal = dbus.lowlevel.SignalMessage("/org/gnome/Mutter/IdleMonitor/Core",
+                                             "org.gnome.Mutter.IdleMonitor", "WatchFired")
+        signal.append(dbus.UInt32(watch))
+        bus.send_message(signal)
+    bus.flush()
 
 
 def main():
@@ -179,11 +329,15 @@ def main():
             scale(bus, args[1], float(args[2]))
         elif args == ["input"]:
             input_session(bus)
-        elif args == ["session-manager"]:
-            session_manager()
+        elif args[:1] == ["session-manager"] and args[1:] in ([], ["mute"], ["no-actions"]):
+            session_manager((args[1:] + [""])[0])
+        elif args[:1] == ["inhibit"] and len(args) == 2 and args[1].isdigit():
+            inhibit(bus, int(args[1]))
+        elif args[:1] == ["watch-fired"] and len(args) == 2 and args[1].isdigit():
+            watch_fired(bus, int(args[1]))
         else:
             fail("usage: gnome.py eval CODE | monitors | shot X Y W H FILE | scale CONNECTOR S | input "
-                 "| session-manager")
+                 "| session-manager [mute|no-actions] | inhibit FLAGS | watch-fired N")
     except dbus.DBusException as error:
         fail(error.get_dbus_message())
 

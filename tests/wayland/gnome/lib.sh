@@ -187,3 +187,31 @@ input() {
   echo "$*" >&"${remote_desktop[1]}"
   read -r -t 10 -u "${remote_desktop[0]}" reply && [ "$reply" = done ]
 }
+
+# start_session_manager [MODE]: the stand-in gnome-session (gnome.py
+# session-manager MODE), its pid in $session_manager_pid, what it tells in
+# $session_manager_out, once it owns the name.
+start_session_manager() {
+  session_manager_out="$scratch/session-manager-${1:-faithful}.out"
+  # Not through gnome_py: $! is to be python's own pid.
+  /usr/bin/python3 "$gnome_here/gnome.py" session-manager "$@" >"$session_manager_out" 2>&1 &
+  session_manager_pid=$!
+  started+=("$session_manager_pid")
+  until_ 10 grep -qx ready "$session_manager_out" ||
+    { echo "no stand-in gnome-session"; cat "$session_manager_out"; exit 2; }
+}
+
+# hold_inhibitor FLAGS: a program holding one gnome-session inhibitor of
+# FLAGS (gnome.py inhibit), its pid in $inhibitor_pid, once it holds it;
+# it gives it back when $inhibitor_fd, its stdin, is closed.
+hold_inhibitor() {
+  rm -f "$scratch/inhibitor.in" "$scratch/inhibitor.out"
+  mkfifo "$scratch/inhibitor.in"
+  /usr/bin/python3 "$gnome_here/gnome.py" inhibit "$1" <"$scratch/inhibitor.in" \
+    >"$scratch/inhibitor.out" 2>&1 &
+  inhibitor_pid=$!
+  started+=("$inhibitor_pid")
+  exec {inhibitor_fd}>"$scratch/inhibitor.in"
+  until_ 10 grep -qx inhibited "$scratch/inhibitor.out" ||
+    { echo "no inhibitor"; cat "$scratch/inhibitor.out"; exit 2; }
+}
