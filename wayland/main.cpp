@@ -199,7 +199,7 @@ void ProcessBus(Client& client) {
 }
 
 // What the bus waits for (its socket, and a reply's deadline), added to
-// the poll; nothing once the saver waits for idleness.
+// the poll, where GNOME's idle watch is the one in use.
 void AddBus(const Client& client, pollfd& fd, std::int64_t& waitMs) {
     fd = {-1, 0, 0};
 #if TOLVENRA_IDLE_MODE
