@@ -7,9 +7,11 @@
 # GNOME idle monitor, so the client asks KWin's idle protocol:
 # ext_idle_notifier_v1, which KWin 5.27 has beside org_kde_kwin_idle (as
 # its WAYLAND_DEBUG log shows).
-#   idle_test.sh CLIENT FAKE_INPUT GDI_PICTURES
+# A program's idle inhibitor on its full-screen window keeps the saver
+# away until the window goes; KWin's count starts again then.
+#   idle_test.sh CLIENT FAKE_INPUT PATTERN_WINDOW GDI_PICTURES
 set -u
-client="$1" fake_input_program="$2" gdi="$3"
+client="$1" fake_input_program="$2" pattern="$3" gdi="$4"
 source "$(dirname "$0")/lib.sh"
 
 start_kwin 1 800x600
@@ -26,4 +28,23 @@ check "SIGTERM ends it with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
 place() { input 40,40; }
 nudge() { input 41,40; }
 judge_resumed Virtual-0 "$gdi/800x600-12.png"
+
+"$pattern" -inhibit >"$scratch/pattern.out" 2>"$scratch/pattern.err" &
+pattern_pid=$!
+started+=("$pattern_pid")
+check "an inhibiting full-screen window" 'until_ 20 grep -q "^shown 800x600" "$scratch/pattern.out"'
+grab Virtual-0 "$scratch/pattern.png"
+start_client -idle 2
+sleep 5
+shows Virtual-0 "$scratch/pattern.png" 1
+check "with it up, nothing of ours for 5 s ($differ pixels differ from the window)" \
+  'running && [ "$differ" = 0 ] && overlays_on'
+stop "$pattern_pid"
+gone=$(date +%s%N)
+check "the window ends with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+shows Virtual-0 "$gdi/800x600-12.png" 8
+ms=$(since "$gone")
+check "once the window is gone, GDI's picture ($differ pixels differ)" '[ "$differ" = 0 ]'
+check "KWin's count starting again then (at $ms ms)" 'within "$ms" 1800 8000'
+stop "$client_pid"
 finish
