@@ -197,6 +197,32 @@ judge_resumed() {
   stop "$client_pid"
 }
 
+# judge_inhibited OUTPUT REFERENCE NAME: another program's 800x600 window
+# on OUTPUT with an idle inhibitor ($pattern -inhibit) keeps -idle 2 away
+# for 5 s; once the window goes, REFERENCE shows 2 s later, as NAME (the
+# compositor, which counts its own inhibitors) starts its count again.
+judge_inhibited() {
+  local gone ms
+  "$pattern" -inhibit >"$scratch/pattern.out" 2>"$scratch/pattern.err" &
+  pattern_pid=$!
+  started+=("$pattern_pid")
+  check "an inhibiting full-screen window" 'until_ 20 grep -q "^shown 800x600" "$scratch/pattern.out"'
+  grab "$1" "$scratch/pattern.png"
+  start_client -idle 2
+  sleep 5
+  shows "$1" "$scratch/pattern.png" 1
+  check "with it up, nothing of ours for 5 s ($differ pixels differ from the window)" \
+    'running && [ "$differ" = 0 ]'
+  stop "$pattern_pid"
+  gone=$(date +%s%N)
+  check "the window ends with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
+  shows "$1" "$2" 8
+  ms=$(since "$gone")
+  check "once the window is gone, GDI's picture ($differ pixels differ)" '[ "$differ" = 0 ]'
+  check "$3's count starting again then (at $ms ms)" 'within "$ms" 1800 8000'
+  stop "$client_pid"
+}
+
 # judge_killed NAME UP: a plain run, once UP (a command) says it shows,
 # ends with 1 within a second of its compositor's SIGKILL, one line said.
 judge_killed() {

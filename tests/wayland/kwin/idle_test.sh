@@ -29,22 +29,5 @@ place() { input 40,40; }
 nudge() { input 41,40; }
 judge_resumed Virtual-0 "$gdi/800x600-12.png"
 
-"$pattern" -inhibit >"$scratch/pattern.out" 2>"$scratch/pattern.err" &
-pattern_pid=$!
-started+=("$pattern_pid")
-check "an inhibiting full-screen window" 'until_ 20 grep -q "^shown 800x600" "$scratch/pattern.out"'
-grab Virtual-0 "$scratch/pattern.png"
-start_client -idle 2
-sleep 5
-shows Virtual-0 "$scratch/pattern.png" 1
-check "with it up, nothing of ours for 5 s ($differ pixels differ from the window)" \
-  'running && [ "$differ" = 0 ] && overlays_on'
-stop "$pattern_pid"
-gone=$(date +%s%N)
-check "the window ends with 0 (got $stop_status)" '[ "$stop_status" = 0 ]'
-shows Virtual-0 "$gdi/800x600-12.png" 8
-ms=$(since "$gone")
-check "once the window is gone, GDI's picture ($differ pixels differ)" '[ "$differ" = 0 ]'
-check "KWin's count starting again then (at $ms ms)" 'within "$ms" 1800 8000'
-stop "$client_pid"
+judge_inhibited Virtual-0 "$gdi/800x600-12.png" KWin
 finish
