@@ -1,17 +1,24 @@
 // The settings dialog of the built Tolvenra.scr, started as Windows starts
 // it and worked like a user would: keys to the focused field, clicks where the
 // controls stand on the screen. What counts is what the user sees, the exit
-// code and the registry.
+// code and the registry. The driver runs in the session TOLVENRA_SESSION
+// names, and expects that session's dialog.
 #include <windows.h>
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +30,51 @@ namespace {
 constexpr const char* kKey = "Software\\Brintolle\\Tolvenra";
 constexpr DWORD kWaitMs = 10000;
 
-// The dialog's texts as the ANSI functions give them on code page 932.
+// The Japanese dialog's texts as the ANSI functions give them on code page 932.
 constexpr char kCaption[] = "\x90\xdd\x92\xe8";            // 設定
 constexpr char kCancelText[] = "\xb7\xac\xdd\xbe\xd9";     // ｷｬﾝｾﾙ
 constexpr char kHomePageText[] =                           // 作者ホームページへ
     "\x8d\xec\x8e\xd2\x83\x7a\x81\x5b\x83\x80\x83\x79\x81\x5b\x83\x57\x82\xd6";
+
+// Each dialog's caption and its controls' texts, in the template's order
+// (the up-downs' are no one's to read).
+struct DialogTexts {
+    const char* name;  // for pictures and messages
+    const wchar_t* caption;
+    const wchar_t* controls[13];
+    // The caption, Cancel and home page as the ANSI driver reads them.
+    const char* ansiCaption;
+    const char* ansiCancel;
+    const char* ansiHomePage;
+};
+const DialogTexts kJapaneseTexts = {
+    "ja",
+    L"設定",
+    {L"もっとも出現して欲しい色が作れます", L"赤", L"0", nullptr, L"緑", L"0", nullptr, L"青", L"0",
+     nullptr, L"OK", L"ｷｬﾝｾﾙ", L"作者ホームページへ"},
+    kCaption, kCancelText, kHomePageText};
+const DialogTexts kEnglishTexts = {
+    "en",
+    L"Settings",
+    {L"Make the colour you most want to see", L"Red", L"0", nullptr, L"Green", L"0", nullptr,
+     L"Blue", L"0", nullptr, L"OK", L"Cancel", L"Author's home page"},
+    "Settings", "Cancel", "Author's home page"};
+
+// The session Wine runs the driver in, and so the saver: its glibc locale
+// (LANG), the UI language and ANSI code page Wine must make of it, and the
+// dialog the resource loader must pick for it.
+struct Session {
+    const char* locale;
+    WORD uiLanguage;
+    UINT codePage;
+    const DialogTexts* dialog;
+};
+const Session kSessions[] = {
+    {"ja_JP.UTF-8", 0x0411, 932, &kJapaneseTexts},
+    {"en_US.UTF-8", 0x0409, 1252, &kEnglishTexts},
+    {"de_DE.UTF-8", 0x0407, 1252, &kEnglishTexts},
+    {"fr_FR.UTF-8", 0x040C, 1252, &kEnglishTexts},
+};
 
 constexpr int kFields[3] = {IDC_EDIT_RED, IDC_EDIT_GREEN, IDC_EDIT_BLUE};
 constexpr int kSpins[3] = {IDC_SPIN_RED, IDC_SPIN_GREEN, IDC_SPIN_BLUE};
@@ -36,6 +83,14 @@ std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
+
+// The session the test run says the driver is in (TOLVENRA_SESSION), or null.
+const Session* ThisSession() {
+    for (const Session& session : kSessions)
+        if (Env("TOLVENRA_SESSION") == session.locale) return &session;
+    return nullptr;
+}
+const DialogTexts& ExpectedDialog() { return *ThisSession()->dialog; }
 
 // Our own windows are owners of the dialog in some tests: the dialog's
 // process sends them messages, so every wait keeps them answered.
@@ -61,6 +116,16 @@ std::string Text(HWND window) {
                              SMTO_ABORTIFHUNG, kWaitMs, &length))
         return "<no answer>";
     return std::string(buffer, length);
+}
+
+// The text as the window holds it, in UTF-16.
+std::wstring TextW(HWND window) {
+    wchar_t buffer[256] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, kWaitMs, &length))
+        return L"<no answer>";
+    return std::wstring(buffer, length);
 }
 
 void SetText(HWND window, const char* text) {
@@ -224,6 +289,78 @@ private:
     bool started_ = false;
 };
 
+std::string Utf8(const wchar_t* text, int length = -1) {
+    char out[512] = {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, out, sizeof out - 1, nullptr, nullptr);
+    return std::string(out, n > 0 && length < 0 ? n - 1 : std::max(n, 0));
+}
+
+// A dialog procedure that leaves everything to the dialog manager.
+INT_PTR CALLBACK Passive(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The helper's task: make the saver's dialog from the saver's own file as the
+// dialog manager makes it for the saver, in this session and at this DPI (the
+// loader picks the template, the dialog manager the font), and write down the
+// font, then each control's id, class, style, client size and its text's
+// extent in the dialog's own font.
+DWORD Measure(const std::string& file) {
+    SetProcessDPIAware();  // as the saver's manifest makes the saver
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    const HMODULE saver = LoadLibraryExA(SaverPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const HRSRC found = FindResourceA(saver, MAKEINTRESOURCEA(IDD_SETTINGS), RT_DIALOG);
+    if (found == nullptr) return 1;
+    const auto* dialogTemplate =
+        static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(saver, found)));
+    const HWND dialog =
+        CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, nullptr, Passive, 0);
+    if (dialog == nullptr) return 2;
+    const HDC dc = GetDC(dialog);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    std::ofstream out(file);
+    out << "font\t" << GetDeviceCaps(dc, LOGPIXELSY) << '\t' << metrics.tmHeight << '\t'
+        << metrics.tmAveCharWidth << '\t' << Utf8(face) << '\n';
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t text[256] = {};
+        const int length = GetWindowTextW(c, text, 256);
+        char name[64] = {};
+        GetClassNameA(c, name, sizeof name);
+        RECT client = {};
+        GetClientRect(c, &client);
+        SIZE extent = {};
+        GetTextExtentPoint32W(dc, text, length, &extent);
+        out << (GetDlgCtrlID(c) & 0xFFFF) << '\t' << name << '\t'
+            << static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE)) << '\t' << client.right << '\t'
+            << client.bottom << '\t' << extent.cx << '\t' << extent.cy << '\t'
+            << Utf8(text, length) << '\n';
+    }
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
+    return out ? 0 : 3;
+}
+
+// Started with TOLVENRA_MEASURE=FILE, the driver is a helper that runs no
+// tests: started by the driver after it set the DPI, it measures at that DPI.
+[[maybe_unused]] const int kHelper = [] {
+    const std::string file = Env("TOLVENRA_MEASURE");
+    if (!file.empty()) ExitProcess(Measure(file));
+    return 0;
+}();
+
+// Runs the driver as the measuring helper; its exit code, or STILL_ACTIVE.
+DWORD RunMeasure(const std::string& file) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    SetEnvironmentVariableA("TOLVENRA_MEASURE", file.c_str());
+    Saver helper("", self);
+    SetEnvironmentVariableA("TOLVENRA_MEASURE", nullptr);
+    return helper.ExitCode();
+}
+
 // A plain top-level window of the driver's own.
 class OwnWindow {
 public:
@@ -298,8 +435,11 @@ bool MakeForeground(HWND window) {
 class SettingsDialog : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(GetACP(), 932u) << "the dialog's Japanese texts need code page 932: run "
-                                     "under LANG=ja_JP.UTF-8 with that locale generated";
+        ASSERT_NE(ThisSession(), nullptr) << "TOLVENRA_SESSION names the session's locale";
+        if (ThisSession()->codePage == 932) {
+            ASSERT_EQ(GetACP(), 932u) << "the dialog's Japanese texts need code page 932: run "
+                                         "under LANG=ja_JP.UTF-8 with that locale generated";
+        }
         ASSERT_FALSE(Env("TOLVENRA_SCR").empty()) << "TOLVENRA_SCR names the built saver";
         reg::DeleteVendorKey();
     }
@@ -312,6 +452,7 @@ protected:
     }
 };
 
+
 TEST_F(SettingsDialog, FirstOpeningShowsZerosAndLeavesTheKeyCreatedAndEmpty) {
     ASSERT_FALSE(reg::KeyExists("Software\\Brintolle"));
     Saver saver("/c");
@@ -321,10 +462,10 @@ TEST_F(SettingsDialog, FirstOpeningShowsZerosAndLeavesTheKeyCreatedAndEmpty) {
 
     char caption[64] = {};
     GetWindowTextA(dialog, caption, sizeof caption);
-    EXPECT_STREQ(caption, kCaption);
+    EXPECT_STREQ(caption, ExpectedDialog().ansiCaption);
     EXPECT_EQ(Text(GetDlgItem(dialog, IDOK)), "OK");
-    EXPECT_EQ(Text(GetDlgItem(dialog, IDCANCEL)), kCancelText);
-    EXPECT_EQ(Text(GetDlgItem(dialog, IDC_HOMEPAGE)), kHomePageText);
+    EXPECT_EQ(Text(GetDlgItem(dialog, IDCANCEL)), ExpectedDialog().ansiCancel);
+    EXPECT_EQ(Text(GetDlgItem(dialog, IDC_HOMEPAGE)), ExpectedDialog().ansiHomePage);
     for (int id : kSpins)
         EXPECT_NE(GetDlgItem(dialog, id), nullptr) << "spin " << id;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(FieldText(dialog, i), "0") << "field " << kFields[i];
@@ -855,8 +996,9 @@ bool SaveScreenRect(const RECT& r, const std::string& path) {
 }
 
 TEST_F(SettingsDialog, ScreenshotOfTheOpenDialog) {
-    const std::string path = Env("TOLVENRA_DIALOG_SHOT");
-    ASSERT_FALSE(path.empty()) << "TOLVENRA_DIALOG_SHOT names the picture to write";
+    const std::string folder = Env("TOLVENRA_DIALOG_SHOTS");
+    ASSERT_FALSE(folder.empty()) << "TOLVENRA_DIALOG_SHOTS names the folder for the pictures";
+    const std::string path = folder + "\\settings-dialog-" + ExpectedDialog().name + ".bmp";
     Seed(255, 128, 0);
     Saver saver("/c");
     const HWND dialog = saver.Dialog();
@@ -870,6 +1012,196 @@ TEST_F(SettingsDialog, ScreenshotOfTheOpenDialog) {
     EXPECT_TRUE(SaveScreenRect(ScreenRect(dialog), path)) << path;
     Press(VK_ESCAPE);
     EXPECT_EQ(saver.ExitCode(), 2u);
+}
+
+// The dialog's children in the order of the template.
+std::vector<HWND> Controls(HWND dialog) {
+    std::vector<HWND> controls;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+        controls.push_back(c);
+    return controls;
+}
+
+// The resource loader picks the dialog by the session's UI language: the
+// Japanese one for Japanese, the English one for any other. The session is
+// first shown to be what it claims, so that a locale that did not take (and
+// left Wine on its English default) cannot pass for German.
+TEST_F(SettingsDialog, TheSessionsLanguageChoosesTheDialog) {
+    const Session& session = *ThisSession();
+    EXPECT_EQ(GetUserDefaultUILanguage(), session.uiLanguage) << "the session's UI language";
+    EXPECT_EQ(GetACP(), session.codePage) << "the session's ANSI code page";
+
+    Saver saver("/c");
+    const HWND dialog = saver.Dialog();
+    ASSERT_NE(dialog, nullptr) << "no settings dialog appeared";
+    const DialogTexts& texts = *session.dialog;
+    EXPECT_EQ(TextW(dialog), texts.caption);
+    const std::vector<HWND> controls = Controls(dialog);
+    ASSERT_EQ(controls.size(), 13u);
+    for (int i = 0; i < 13; ++i) {
+        if (texts.controls[i] != nullptr) {
+            EXPECT_EQ(TextW(controls[i]), texts.controls[i]) << "control " << i + 1;
+        }
+    }
+    Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+    EXPECT_EQ(saver.ExitCode(), 2u);
+}
+
+// The system's DPI as Wine reads it when a process starts; put back after.
+class SystemDpi {
+public:
+    explicit SystemDpi(DWORD dpi) {
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        DWORD size = sizeof old_;
+        had_ = RegQueryValueExA(key_, "LogPixels", nullptr, &oldType_,
+                                reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
+        RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                       sizeof dpi);
+    }
+    ~SystemDpi() {
+        if (had_)
+            RegSetValueExA(key_, "LogPixels", 0, oldType_, reinterpret_cast<const BYTE*>(&old_),
+                           sizeof old_);
+        else
+            RegDeleteValueA(key_, "LogPixels");
+        RegCloseKey(key_);
+    }
+    SystemDpi(const SystemDpi&) = delete;
+    SystemDpi& operator=(const SystemDpi&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    bool had_ = false;
+    DWORD oldType_ = REG_DWORD, old_ = 0;
+};
+
+// Windows has ＭＳ Ｐゴシック; Wine has not, and left to itself falls back to
+// the fixed-pitch IPAGothic, in which the Japanese group caption does not fit
+// (204 px in 179 at 96 DPI). IPAPGothic is the proportional stand-in made to
+// its metrics: told to use it, Wine lays the dialog out as Windows does.
+class JapaneseFontStandIn {
+public:
+    JapaneseFontStandIn() {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        RegSetValueExW(key_, kFace, 0, REG_SZ, reinterpret_cast<const BYTE*>(kStandIn),
+                       sizeof kStandIn);
+    }
+    ~JapaneseFontStandIn() {
+        RegDeleteValueW(key_, kFace);
+        RegCloseKey(key_);
+    }
+    JapaneseFontStandIn(const JapaneseFontStandIn&) = delete;
+    JapaneseFontStandIn& operator=(const JapaneseFontStandIn&) = delete;
+
+    static bool Installed() {
+        LOGFONTW font = {};
+        font.lfCharSet = DEFAULT_CHARSET;
+        std::wcscpy(font.lfFaceName, kStandIn);
+        bool found = false;
+        const HDC screen = GetDC(nullptr);
+        EnumFontFamiliesExW(screen, &font, Found, reinterpret_cast<LPARAM>(&found), 0);
+        ReleaseDC(nullptr, screen);
+        return found;
+    }
+
+private:
+    static int CALLBACK Found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+    }
+    static constexpr const wchar_t* kFace = L"ＭＳ Ｐゴシック";
+    static constexpr wchar_t kStandIn[] = L"IPAPGothic";
+    HKEY key_ = nullptr;
+};
+
+// One control as the helper measured it.
+struct Measured {
+    unsigned id;
+    std::string windowClass;
+    DWORD style;
+    int width, height, textWidth, textHeight;
+    std::string text;
+};
+
+// How much of a control's width its text may take: a static's text may fill
+// it; a push button draws its border and focus rectangle inside it; a group
+// box's caption sits in its frame line, which needs to show at either end.
+int RoomFor(const Measured& c, int averageCharWidth, int dpi) {
+    if (c.windowClass != "Button") return c.width;
+    if ((c.style & BS_TYPEMASK) == BS_GROUPBOX) return c.width - 2 * averageCharWidth;
+    return c.width - 2 * MulDiv(3, dpi, 96);
+}
+
+TEST_F(SettingsDialog, EveryTextFitsItsControlAt96And144Dpi) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string file = std::string(temp) + "tolvenra-measure-" +
+                             std::to_string(GetCurrentProcessId()) + ".txt";
+    const bool japanese = ThisSession()->dialog == &kJapaneseTexts;
+    if (japanese && !JapaneseFontStandIn::Installed())
+        GTEST_SKIP() << "no IPAPGothic (Debian's fonts-ipafont-gothic) to stand in for ＭＳ Ｐゴシック";
+    std::unique_ptr<JapaneseFontStandIn> standIn;
+    if (japanese) standIn = std::make_unique<JapaneseFontStandIn>();
+    for (const DWORD dpi : {96u, 144u}) {
+        SystemDpi systemDpi(dpi);
+        {
+            const Session& session = *ThisSession();
+            SCOPED_TRACE(testing::Message() << session.locale << " at " << dpi << " DPI");
+            DeleteFileA(file.c_str());
+            ASSERT_EQ(RunMeasure(file), 0u) << "the helper could not measure";
+            std::ifstream in(file);
+            std::string line, tag, face;
+            int helperDpi = 0, fontHeight = 0, averageCharWidth = 0;
+            std::getline(in, line);
+            std::istringstream fontFields(line);
+            fontFields >> tag >> helperDpi >> fontHeight >> averageCharWidth;
+            std::getline(fontFields >> std::ws, face);
+            ASSERT_EQ(tag, "font");
+            EXPECT_EQ(helperDpi, static_cast<int>(dpi));
+            std::vector<Measured> measured;
+            while (std::getline(in, line)) {
+                Measured m;
+                std::istringstream fields(line);
+                fields >> m.id >> m.windowClass >> m.style >> m.width >> m.height >> m.textWidth >>
+                    m.textHeight;
+                std::getline(fields >> std::ws, m.text);
+                measured.push_back(m);
+            }
+            DeleteFileA(file.c_str());
+            ASSERT_EQ(measured.size(), 13u);
+
+            // The helper's dialog is the saver's: the same controls of the same
+            // sizes, which the dialog manager works out from the same font.
+            Saver saver("/c");
+            const HWND dialog = saver.Dialog();
+            ASSERT_NE(dialog, nullptr) << "no settings dialog appeared";
+            const std::vector<HWND> controls = Controls(dialog);
+            ASSERT_EQ(controls.size(), measured.size());
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                RECT client = {};
+                GetClientRect(controls[i], &client);
+                EXPECT_EQ(client.right, measured[i].width) << "control " << i + 1;
+                EXPECT_EQ(client.bottom, measured[i].height) << "control " << i + 1;
+            }
+            Send(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+            EXPECT_EQ(saver.ExitCode(), 2u);
+
+            std::cout << session.locale << " at " << dpi << " DPI, font " << face << " "
+                      << fontHeight << " px, average " << averageCharWidth << " px\n";
+            for (const Measured& c : measured) {
+                if (c.text.empty() || (c.windowClass != "Static" && c.windowClass != "Button"))
+                    continue;
+                const int room = RoomFor(c, averageCharWidth, dpi);
+                std::cout << "  \"" << c.text << "\": " << c.textWidth << " x " << c.textHeight
+                          << " px in " << c.width << " x " << c.height << " (room " << room
+                          << ")\n";
+                EXPECT_LE(c.textWidth, room) << "\"" << c.text << "\" is cut off";
+                EXPECT_LE(c.textHeight, c.height) << "\"" << c.text << "\" is cut off";
+            }
+        }
+    }
 }
 
 }  // namespace

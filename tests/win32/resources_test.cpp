@@ -5,8 +5,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +20,8 @@
 namespace {
 
 constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-static_assert(kJapanese == 0x0411, "");
+constexpr WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+static_assert(kJapanese == 0x0411 && kEnglish == 0x0409, "");
 
 class Resources : public testing::Test {
 protected:
@@ -27,8 +33,8 @@ protected:
     }
     static void TearDownTestSuite() { FreeLibrary(module); }
 
-    static std::vector<BYTE> Load(LPCSTR type, LPCSTR name) {
-        const HRSRC found = FindResourceExA(module, type, name, kJapanese);
+    static std::vector<BYTE> Load(LPCSTR type, LPCSTR name, WORD language = kJapanese) {
+        const HRSRC found = FindResourceExA(module, type, name, language);
         if (found == nullptr) return {};
         const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
         return std::vector<BYTE>(data, data + SizeofResource(module, found));
@@ -76,69 +82,118 @@ private:
     std::size_t at_ = 0;
 };
 
+// What the two dialogs share, control by control: id, class, style, order.
 struct Control {
     int id;
     const char16_t* windowClass;
-    const char16_t* text;
-    short x, y, cx, cy;
     DWORD style;
 };
+constexpr DWORD kUpDown = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
+constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kLabel = SS_CENTER | SS_CENTERIMAGE;
+constexpr Control kControls[13] = {
+    {0xFFFF, u"#128", BS_GROUPBOX},
+    {0xFFFF, u"#130", kLabel},
+    {IDC_EDIT_RED, u"#129", kEdit},
+    {IDC_SPIN_RED, u"msctls_updown32", kUpDown},
+    {0xFFFF, u"#130", kLabel},
+    {IDC_EDIT_GREEN, u"#129", kEdit},
+    {IDC_SPIN_GREEN, u"msctls_updown32", kUpDown},
+    {0xFFFF, u"#130", kLabel},
+    {IDC_EDIT_BLUE, u"#129", kEdit},
+    {IDC_SPIN_BLUE, u"msctls_updown32", kUpDown},
+    {IDOK, u"#128", BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, u"#128", BS_PUSHBUTTON | WS_TABSTOP},
+    {IDC_HOMEPAGE, u"#128", BS_PUSHBUTTON | WS_TABSTOP},
+};
 
-TEST_F(Resources, SettingsDialogTemplate) {
-    const std::vector<BYTE> dialog = Load(RT_DIALOG, MAKEINTRESOURCEA(IDD_SETTINGS));
-    ASSERT_FALSE(dialog.empty()) << "no Japanese dialog 2003";
-    Reader r(dialog);
-    // Classic template: no DLGTEMPLATEEX signature in front.
-    const DWORD style = r.Get<DWORD>();
-    EXPECT_EQ(style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
-    EXPECT_EQ(r.Get<DWORD>(), 0u) << "extended style";
-    const WORD count = r.Get<WORD>();
-    EXPECT_EQ(count, 13);
-    const short header[4] = {r.Get<short>(), r.Get<short>(), r.Get<short>(), r.Get<short>()};
-    EXPECT_EQ(header[0], 0);
-    EXPECT_EQ(header[1], 0);
-    EXPECT_EQ(header[2], 147);
-    EXPECT_EQ(header[3], 139);
-    EXPECT_EQ(r.NameOrOrdinal(), u"") << "menu";
-    EXPECT_EQ(r.NameOrOrdinal(), u"") << "window class";
-    EXPECT_EQ(r.String(), u"設定");
-    EXPECT_EQ(r.Get<WORD>(), 9) << "point size";
-    EXPECT_EQ(r.String(), u"ＭＳ Ｐゴシック");
+// What each language has of its own: the words, the font and the layout.
+struct Placed {
+    const char16_t* text;
+    short x, y, cx, cy;
+};
+struct DialogLanguage {
+    const char* name;
+    WORD language;
+    short cx, cy;
+    const char16_t* caption;
+    WORD pointSize;
+    const char16_t* face;
+    Placed controls[13];
+};
+const DialogLanguage kDialogs[] = {
+    {"Japanese", kJapanese, 147, 139, u"設定", 9, u"ＭＳ Ｐゴシック",
+     {{u"もっとも出現して欲しい色が作れます", 7, 7, 127, 71},
+      {u"赤", 39, 21, 10, 15},
+      {u"", 52, 19, 38, 14},
+      {u"Spin1", 99, 19, 10, 14},
+      {u"緑", 38, 37, 12, 12},
+      {u"", 52, 38, 38, 14},
+      {u"Spin2", 97, 37, 10, 14},
+      {u"青", 38, 56, 11, 13},
+      {u"", 52, 55, 38, 14},
+      {u"Spin3", 97, 55, 10, 14},
+      {u"OK", 19, 86, 50, 14},
+      {u"ｷｬﾝｾﾙ", 82, 86, 50, 14},
+      {u"作者ホームページへ", 38, 118, 77, 14}}},
+    {"English", kEnglish, 167, 139, u"Settings", 8, u"MS Shell Dlg",
+     {{u"Make the colour you most want to see", 7, 7, 153, 71},
+      {u"Red", 51, 19, 24, 14},
+      {u"", 78, 19, 38, 14},
+      {u"Spin1", 116, 19, 10, 14},
+      {u"Green", 51, 38, 24, 14},
+      {u"", 78, 38, 38, 14},
+      {u"Spin2", 116, 37, 10, 14},
+      {u"Blue", 51, 55, 24, 14},
+      {u"", 78, 55, 38, 14},
+      {u"Spin3", 116, 55, 10, 14},
+      {u"OK", 26, 86, 50, 14},
+      {u"Cancel", 91, 86, 50, 14},
+      {u"Author's home page", 39, 118, 89, 14}}},
+};
 
-    const DWORD kUpDown = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
-    const DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-    const DWORD kLabel = SS_CENTER | SS_CENTERIMAGE;
-    const Control expected[13] = {
-        {0xFFFF, u"#128", u"もっとも出現して欲しい色が作れます", 7, 7, 127, 71, BS_GROUPBOX},
-        {0xFFFF, u"#130", u"赤", 39, 21, 10, 15, kLabel},
-        {IDC_EDIT_RED, u"#129", u"", 52, 19, 38, 14, kEdit},
-        {IDC_SPIN_RED, u"msctls_updown32", u"Spin1", 99, 19, 10, 14, kUpDown},
-        {0xFFFF, u"#130", u"緑", 38, 37, 12, 12, kLabel},
-        {IDC_EDIT_GREEN, u"#129", u"", 52, 38, 38, 14, kEdit},
-        {IDC_SPIN_GREEN, u"msctls_updown32", u"Spin2", 97, 37, 10, 14, kUpDown},
-        {0xFFFF, u"#130", u"青", 38, 56, 11, 13, kLabel},
-        {IDC_EDIT_BLUE, u"#129", u"", 52, 55, 38, 14, kEdit},
-        {IDC_SPIN_BLUE, u"msctls_updown32", u"Spin3", 97, 55, 10, 14, kUpDown},
-        {IDOK, u"#128", u"OK", 19, 86, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {IDCANCEL, u"#128", u"ｷｬﾝｾﾙ", 82, 86, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {IDC_HOMEPAGE, u"#128", u"作者ホームページへ", 38, 118, 77, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    };
-    for (int i = 0; i < 13 && i < count; ++i) {
-        SCOPED_TRACE(testing::Message() << "control " << i + 1);
-        const Control& c = expected[i];
-        r.AlignToDword();
-        EXPECT_EQ(r.Get<DWORD>(), WS_CHILD | WS_VISIBLE | c.style) << "style, no WS_GROUP";
+TEST_F(Resources, SettingsDialogTemplateInBothLanguages) {
+    for (const DialogLanguage& d : kDialogs) {
+        SCOPED_TRACE(d.name);
+        const std::vector<BYTE> dialog = Load(RT_DIALOG, MAKEINTRESOURCEA(IDD_SETTINGS), d.language);
+        ASSERT_FALSE(dialog.empty()) << "no dialog 2003 in this language";
+        Reader r(dialog);
+        // Classic template: no DLGTEMPLATEEX signature in front.
+        const DWORD style = r.Get<DWORD>();
+        EXPECT_EQ(style, static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                            DS_SETFONT));
         EXPECT_EQ(r.Get<DWORD>(), 0u) << "extended style";
-        EXPECT_EQ(r.Get<short>(), c.x);
-        EXPECT_EQ(r.Get<short>(), c.y);
-        EXPECT_EQ(r.Get<short>(), c.cx);
-        EXPECT_EQ(r.Get<short>(), c.cy);
-        EXPECT_EQ(r.Get<WORD>(), c.id) << "-1 is stored as 0xFFFF";
-        EXPECT_EQ(r.NameOrOrdinal(), c.windowClass);
-        EXPECT_EQ(r.NameOrOrdinal(), c.text);
-        EXPECT_EQ(r.Get<WORD>(), 0) << "creation data";
+        const WORD count = r.Get<WORD>();
+        EXPECT_EQ(count, 13);
+        const short header[4] = {r.Get<short>(), r.Get<short>(), r.Get<short>(), r.Get<short>()};
+        EXPECT_EQ(header[0], 0);
+        EXPECT_EQ(header[1], 0);
+        EXPECT_EQ(header[2], d.cx);
+        EXPECT_EQ(header[3], d.cy);
+        EXPECT_EQ(r.NameOrOrdinal(), u"") << "menu";
+        EXPECT_EQ(r.NameOrOrdinal(), u"") << "window class";
+        EXPECT_EQ(r.String(), d.caption);
+        EXPECT_EQ(r.Get<WORD>(), d.pointSize) << "point size";
+        EXPECT_EQ(r.String(), d.face);
+
+        for (int i = 0; i < 13 && i < count; ++i) {
+            SCOPED_TRACE(testing::Message() << "control " << i + 1);
+            const Control& c = kControls[i];
+            const Placed& p = d.controls[i];
+            r.AlignToDword();
+            EXPECT_EQ(r.Get<DWORD>(), WS_CHILD | WS_VISIBLE | c.style) << "style, no WS_GROUP";
+            EXPECT_EQ(r.Get<DWORD>(), 0u) << "extended style";
+            EXPECT_EQ(r.Get<short>(), p.x);
+            EXPECT_EQ(r.Get<short>(), p.y);
+            EXPECT_EQ(r.Get<short>(), p.cx);
+            EXPECT_EQ(r.Get<short>(), p.cy);
+            EXPECT_EQ(r.Get<WORD>(), c.id) << "-1 is stored as 0xFFFF";
+            EXPECT_EQ(r.NameOrOrdinal(), c.windowClass);
+            EXPECT_EQ(r.NameOrOrdinal(), p.text);
+            EXPECT_EQ(r.Get<WORD>(), 0) << "creation data";
+        }
+        EXPECT_EQ(r.at(), dialog.size()) << "nothing after the last control";
     }
-    EXPECT_EQ(r.at(), dialog.size()) << "nothing after the last control";
 }
 
 #pragma pack(push, 2)
@@ -290,22 +345,103 @@ TEST_F(Resources, VersionRecord) {
     EXPECT_EQ(vars.children[0].value, (std::vector<BYTE>{0x11, 0x04, 0xB0, 0x04}));
 }
 
-BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR out) {
-    reinterpret_cast<std::vector<WORD>*>(out)->push_back(language);
+// A resource's type, name and language, ordinals as "#n".
+std::string KeyOf(LPCSTR type, LPCSTR name, WORD language) {
+    auto part = [](LPCSTR p) {
+        return IS_INTRESOURCE(p) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(p))
+                                 : std::string(p);
+    };
+    char lang[8];
+    std::snprintf(lang, sizeof lang, "%04x", language);
+    return part(type) + "/" + part(name) + "/" + lang;
+}
+
+// The resources of a compiled .res file, by key, with their bytes.
+std::map<std::string, std::vector<BYTE>> ReadResFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<BYTE> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    std::map<std::string, std::vector<BYTE>> found;
+    auto word = [&](std::size_t p) { WORD w = 0; std::memcpy(&w, file.data() + p, 2); return w; };
+    auto dword = [&](std::size_t p) { DWORD d = 0; std::memcpy(&d, file.data() + p, 4); return d; };
+    // Type and name are an ordinal (0xFFFF, number) or a string; both are
+    // ASCII in this file.
+    auto nameAt = [&](std::size_t& p) {
+        if (word(p) == 0xFFFF) {
+            const std::string n = "#" + std::to_string(word(p + 2));
+            p += 4;
+            return n;
+        }
+        std::string n;
+        for (; word(p) != 0; p += 2) n += static_cast<char>(word(p));
+        p += 2;
+        return n;
+    };
+    for (std::size_t at = 0; at + 32 <= file.size();) {
+        const DWORD dataSize = dword(at), headerSize = dword(at + 4);
+        std::size_t p = at + 8;
+        const std::string type = nameAt(p), name = nameAt(p);
+        p = (p + 3) & ~std::size_t{3};
+        const WORD language = word(p + 6);
+        const std::size_t data = at + headerSize;
+        if (data + dataSize > file.size()) break;
+        if (dataSize != 0 || type != "#0") {
+            char lang[8];
+            std::snprintf(lang, sizeof lang, "%04x", language);
+            found[type + "/" + name + "/" + lang].assign(file.begin() + data,
+                                                         file.begin() + data + dataSize);
+        }
+        at = (data + dataSize + 3) & ~std::size_t{3};
+    }
+    return found;
+}
+
+struct Enumerated {
+    HMODULE module;
+    std::map<std::string, std::vector<BYTE>> resources;
+};
+
+BOOL CALLBACK CollectLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language,
+                              LONG_PTR out) {
+    auto* all = reinterpret_cast<Enumerated*>(out);
+    const HRSRC found = FindResourceExA(module, type, name, language);
+    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    all->resources[KeyOf(type, name, language)].assign(data, data + SizeofResource(module, found));
+    return TRUE;
+}
+BOOL CALLBACK CollectName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR out) {
+    EnumResourceLanguagesA(module, type, name, CollectLanguage, out);
+    return TRUE;
+}
+BOOL CALLBACK CollectType(HMODULE module, LPSTR type, LONG_PTR out) {
+    EnumResourceNamesA(module, type, CollectName, out);
     return TRUE;
 }
 
-TEST_F(Resources, EveryResourceIsJapanese) {
-    const std::pair<LPCSTR, LPCSTR> all[] = {{RT_DIALOG, MAKEINTRESOURCEA(IDD_SETTINGS)},
-                                             {RT_GROUP_ICON, MAKEINTRESOURCEA(IDI_BURST)},
-                                             {RT_ICON, MAKEINTRESOURCEA(1)},
-                                             {RT_VERSION, MAKEINTRESOURCEA(1)}};
-    for (const auto& [type, name] : all) {
-        std::vector<WORD> languages;
-        EnumResourceLanguagesA(module, type, name, CollectLanguage,
-                               reinterpret_cast<LONG_PTR>(&languages));
-        EXPECT_EQ(languages, std::vector<WORD>{kJapanese});
+// The Japanese resources are the ones the program had before it had an
+// English dialog, byte for byte: japanese-resources.res is what windres made
+// of that commit's resources/tolvenra.rc. Besides them the file holds the
+// English dialog and nothing else.
+TEST_F(Resources, JapaneseResourcesAreTheEarlierBytesAndEnglishAddsOnlyTheDialog) {
+    const char* fixture = std::getenv("TOLVENRA_JAPANESE_RESOURCES");
+    ASSERT_NE(fixture, nullptr) << "TOLVENRA_JAPANESE_RESOURCES names the earlier resources";
+    const auto earlier = ReadResFile(fixture);
+    ASSERT_EQ(earlier.size(), 5u) << fixture << ": dialog, icon, icon group, manifest, version";
+
+    Enumerated now = {module, {}};
+    EnumResourceTypesA(module, CollectType, reinterpret_cast<LONG_PTR>(&now));
+    for (const auto& [key, bytes] : earlier) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(key.substr(key.size() - 4), "0411") << "the fixture holds Japanese only";
+        const auto found = now.resources.find(key);
+        ASSERT_NE(found, now.resources.end()) << "gone";
+        EXPECT_EQ(found->second.size(), bytes.size());
+        EXPECT_TRUE(found->second == bytes) << "the bytes differ";
     }
+    std::vector<std::string> added;
+    for (const auto& entry : now.resources)
+        if (earlier.count(entry.first) == 0) added.push_back(entry.first);
+    EXPECT_EQ(added, std::vector<std::string>{"#5/#2003/0409"}) << "RT_DIALOG 2003, English";
 }
 
 }  // namespace
