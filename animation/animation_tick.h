@@ -31,6 +31,8 @@ std::int32_t GrowRadius(AnimationState& state, RandomSource& random);
 
 // One timer tick: the black figure of half the height, then the coloured
 // figure of the current radius on top of it, then the growth. 4 or 7 draws.
+// Pixel shells call the overload of animation/black_figure_list.h, which
+// writes again only the black pixels a coloured figure can have covered.
 template <class Surface>
 void RunAnimationTick(AnimationState& state, Figure& figure, RandomSource& random,
                       Surface& surface) {

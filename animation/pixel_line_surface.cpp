@@ -10,6 +10,17 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+PixelBox UnionOf(PixelBox a, PixelBox b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    PixelBox box;
+    box.left = a.left < b.left ? a.left : b.left;
+    box.top = a.top < b.top ? a.top : b.top;
+    box.right = a.right > b.right ? a.right : b.right;
+    box.bottom = a.bottom > b.bottom ? a.bottom : b.bottom;
+    return box;
+}
+
 void PixelLineSurface::Include(std::int64_t x, std::int64_t y) {
     if (x < changedLeft_) changedLeft_ = static_cast<std::int32_t>(x);
     if (x > changedRight_) changedRight_ = static_cast<std::int32_t>(x);
@@ -24,12 +35,34 @@ PixelLineSurface::Pen PixelLineSurface::CreatePen(std::uint32_t colour) const {
 }
 
 void PixelLineSurface::LineTo(std::int32_t x, std::int32_t y) {
+    Run run;
+    if (!PlanLine(x, y, run)) return;
+    std::uint32_t* const pixels = pixels_;
+    const Pen pen = pen_;
+    Walk(run, [pixels, pen](std::int64_t offset) { pixels[offset] = pen; });
+    written_ += run.count;
+    // The first and the last pixel bound the box of the line's pixels.
+    Include(run.firstX, run.firstY);
+    Include(run.lastX, run.lastY);
+}
+
+void PixelLineSurface::SetRow(std::int32_t y, const std::uint32_t* first,
+                              const std::uint32_t* last) {
+    std::uint32_t* const row = pixels_ + std::int64_t{y} * stride_;
+    const Pen pen = pen_;  // a local: the stores cannot change it
+    for (const std::uint32_t* column = first; column <= last; ++column) row[*column] = pen;
+    written_ += last - first + 1;
+    Include(*first, y);
+    Include(*last, y);
+}
+
+bool PixelLineSurface::PlanLine(std::int32_t x, std::int32_t y, Run& run) {
     const std::int64_t x0 = x_, y0 = y_;
     x_ = x;
     y_ = y;
     const std::int64_t dx = std::int64_t{x} - x0, dy = std::int64_t{y} - y0;
     const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (adx == 0 && ady == 0) return;
+    if (adx == 0 && ady == 0) return false;
 
     // Major axis a, minor axis b. Step k (0 .. length-1) sets the pixel at
     // a0 + k*sa on the major axis and b0 + sb*offset(k) on the minor one,
@@ -62,37 +95,32 @@ void PixelLineSurface::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t offLow = sb > 0 ? -b0 : b0 - (bSize - 1);
     const std::int64_t offHigh = sb > 0 ? bSize - 1 - b0 : b0;
     if (minor == 0) {
-        if (offLow > 0 || offHigh < 0) return;
+        if (offLow > 0 || offHigh < 0) return false;
     } else {
         const std::int64_t kLow = -FloorDiv(-(2 * length * offLow - length + tie), 2 * minor);
         const std::int64_t kHigh = FloorDiv(2 * length * offHigh + length + tie - 1, 2 * minor);
         if (kLow > kFirst) kFirst = kLow;
         if (kHigh < kLast) kLast = kHigh;
     }
-    if (kFirst > kLast) return;
+    if (kFirst > kLast) return false;
 
-    const std::int64_t twoLength = 2 * length, twoMinor = 2 * minor;
-    const std::int64_t numerator = kFirst * twoMinor + length - tie;
-    std::int64_t rest = numerator % twoLength;
+    run.twoLength = 2 * length;
+    run.twoMinor = 2 * minor;
+    const std::int64_t numerator = kFirst * run.twoMinor + length - tie;
+    run.rest = numerator % run.twoLength;
     const std::int64_t a = a0 + kFirst * sa;
-    const std::int64_t b = b0 + (numerator / twoLength) * sb;
+    const std::int64_t b = b0 + (numerator / run.twoLength) * sb;
     // Per step the major coordinate moves one, the minor one when the rest
     // runs over; both stay inside by the ranges above.
-    const std::int64_t aStep = xMajor ? sa : sa * stride_;
-    const std::int64_t bStep = xMajor ? sb * stride_ : sb;
-    std::uint32_t* p = pixels_ + (xMajor ? b * stride_ + a : a * stride_ + b);
-    for (std::int64_t k = kFirst; k <= kLast; ++k) {
-        *p = pen_;
-        p += aStep;
-        rest += twoMinor;
-        if (rest >= twoLength) {
-            rest -= twoLength;
-            p += bStep;
-        }
-    }
-    // The first and the last pixel bound the box of the line's pixels.
-    const std::int64_t bLast = b0 + sb * ((kLast * twoMinor + length - tie) / twoLength);
+    run.aStep = xMajor ? sa : sa * stride_;
+    run.bStep = xMajor ? sb * stride_ : sb;
+    run.start = xMajor ? b * stride_ + a : a * stride_ + b;
+    run.count = kLast - kFirst + 1;
+    const std::int64_t bLast = b0 + sb * ((kLast * run.twoMinor + length - tie) / run.twoLength);
     const std::int64_t aLast = a0 + kLast * sa;
-    Include(xMajor ? a : b, xMajor ? b : a);
-    Include(xMajor ? aLast : bLast, xMajor ? bLast : aLast);
+    run.firstX = xMajor ? a : b;
+    run.firstY = xMajor ? b : a;
+    run.lastX = xMajor ? aLast : bLast;
+    run.lastY = xMajor ? bLast : aLast;
+    return true;
 }

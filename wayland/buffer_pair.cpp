@@ -34,25 +34,7 @@ void CopyBox(std::uint32_t* to, const std::uint32_t* from, std::int32_t stride, 
 
 }  // namespace
 
-PixelBox UnionOf(PixelBox a, PixelBox b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    PixelBox box;
-    box.left = a.left < b.left ? a.left : b.left;
-    box.top = a.top < b.top ? a.top : b.top;
-    box.right = a.right > b.right ? a.right : b.right;
-    box.bottom = a.bottom > b.bottom ? a.bottom : b.bottom;
-    return box;
-}
-
-PixelBox ChangedBox(const PixelLineSurface& surface) {
-    PixelBox box;
-    box.left = surface.changedLeft();
-    box.top = surface.changedTop();
-    box.right = surface.changedRight();
-    box.bottom = surface.changedBottom();
-    return box;
-}
+PixelBox ChangedBox(const PixelLineSurface& surface) { return surface.Changed(); }
 
 bool CreateBufferPair(BufferPair& pair, wl_shm* shm, std::int32_t width, std::int32_t height) {
     pair = BufferPair{};
@@ -79,6 +61,8 @@ bool CreateBufferPair(BufferPair& pair, wl_shm* shm, std::int32_t width, std::in
         wl_buffer_add_listener(picture.buffer, &kBufferListener, &picture);
     }
     wl_shm_pool_destroy(pool);  // the buffers keep the memory
+    pair.blackWords.resize(BlackFigureWords(width, height));
+    ListBlackFigure(pair.black, pair.blackWords.data(), width, height);
     return true;
 }
 

@@ -1,19 +1,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "animation/black_figure_list.h"
 #include "animation/pixel_line_surface.h"
 
 struct wl_buffer;
 struct wl_shm;
 
-// Columns left..right and rows top..bottom inclusive; empty when left > right.
-struct PixelBox {
-    std::int32_t left = 0, top = 0, right = -1, bottom = -1;
-    bool Empty() const { return left > right || top > bottom; }
-};
-
-PixelBox UnionOf(PixelBox a, PixelBox b);
 PixelBox ChangedBox(const PixelLineSurface& surface);
 
 // One wl_shm buffer of an output's picture.
@@ -28,6 +23,8 @@ struct PictureBuffer {
 // pool. The compositor may read a buffer until it releases it, so a tick
 // draws into one it does not hold; two are enough, since the one shown last
 // is always up to date and the other only lacks the boxes drawn since.
+// So a tick always draws on the picture as it stands, and one list of the
+// black figure serves both buffers.
 // Must not move once created: the release events point at its buffers.
 struct BufferPair {
     std::int32_t width = 0, height = 0;
@@ -35,10 +32,12 @@ struct BufferPair {
     std::size_t bytes = 0;
     PictureBuffer buffers[2];
     int shown = -1;  // the buffer attached last
+    std::vector<std::uint32_t> blackWords;
+    BlackFigureList black;  // of this size, written whole at the first tick
 };
 
-// Both buffers black. False (with nothing left over) when the memory or the
-// pool cannot be had.
+// Both buffers black, and the black figure listed. False (with nothing left
+// over) when the memory or the pool cannot be had.
 bool CreateBufferPair(BufferPair& pair, wl_shm* shm, std::int32_t width, std::int32_t height);
 void DestroyBufferPair(BufferPair& pair);
 

@@ -66,8 +66,9 @@ void SetOpaque(OutputView& view, std::int32_t width, std::int32_t height) {
     wl_region_destroy(region);
 }
 
-// New buffers, black and damaged whole, and the core started at their
-// size: the picture a run at this size shows, from its first tick.
+// New buffers, black and damaged whole, the black figure listed afresh,
+// and the core started at their size: the picture a run at this size
+// shows, from its first tick.
 void StartPicture(OutputView& view, std::int32_t width, std::int32_t height) {
     Client& client = *view.client;
     DestroyBufferPair(view.pair);
@@ -97,12 +98,13 @@ void StartPicture(OutputView& view, std::int32_t width, std::int32_t height) {
 }
 
 // One tick into a buffer the compositor does not hold, and only the box it
-// changed damaged.
+// wrote damaged (and copied into the other buffer before that one's next
+// tick).
 void TickOutput(OutputView& view, std::int64_t nowMs) {
     const int index = TakeFreeBuffer(view.pair);
     if (index < 0) return;  // due still: it comes with the next release
     PixelLineSurface surface = SurfaceOf(view.pair, index);
-    RunAnimationTick(view.animation, view.figure, view.random, surface);
+    RunAnimationTick(view.animation, view.figure, view.random, surface, view.pair.black);
     view.schedule.Ticked(nowMs);
     const PixelBox changed = ChangedBox(surface);
     if (changed.Empty()) return;

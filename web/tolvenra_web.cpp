@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "animation/animation_tick.h"
+#include "animation/black_figure_list.h"
 #include "animation/figure.h"
 #include "animation/pixel_line_surface.h"
 #include "animation/random_source.h"
@@ -14,6 +15,7 @@ namespace {
 AnimationState animationState;
 RandomSource randomSource;
 Figure figure;
+BlackFigureList blackFigure;
 std::uint32_t* pixels = nullptr;
 std::int32_t pixelWidth = 0, pixelHeight = 0;
 std::int32_t changedLeft = 0, changedRight = -1, changedTop = 0, changedBottom = -1;
@@ -24,12 +26,15 @@ constexpr std::int32_t kLargestSide = 16384;
 
 extern "C" unsigned char __heap_base;
 
-// One buffer of width x height opaque black pixels at the heap's start,
-// the memory grown to fit when it is too small. False when it cannot be.
+// One buffer of width x height opaque black pixels at the heap's start and
+// the black figure's list after it, the memory grown to fit when it is too
+// small. False when it cannot be.
 bool MakeBuffer(std::int32_t width, std::int32_t height) {
+    blackFigure = BlackFigureList{};
     if (width < 0 || height < 0 || width > kLargestSide || height > kLargestSide) return false;
     const std::uint64_t start = (reinterpret_cast<std::uintptr_t>(&__heap_base) + 15) & ~15ull;
-    const std::uint64_t end = start + std::uint64_t{4} * width * height;
+    const std::uint64_t listed = start + std::uint64_t{4} * width * height;
+    const std::uint64_t end = listed + std::uint64_t{4} * BlackFigureWords(width, height);
     const std::uint64_t have = std::uint64_t{__builtin_wasm_memory_size(0)} * kPageBytes;
     if (end > have) {
         const std::uint64_t more = (end - have + kPageBytes - 1) / kPageBytes;
@@ -42,6 +47,8 @@ bool MakeBuffer(std::int32_t width, std::int32_t height) {
     pixelHeight = height;
     const std::uint32_t black = 0xFF000000u;  // bytes 0, 0, 0, 255
     for (std::uint64_t i = 0, n = std::uint64_t{1} * width * height; i < n; ++i) pixels[i] = black;
+    const std::uintptr_t words = static_cast<std::uintptr_t>(listed);
+    ListBlackFigure(blackFigure, reinterpret_cast<std::uint32_t*>(words), width, height);
     changedLeft = 0;
     changedRight = width - 1;
     changedTop = 0;
@@ -82,11 +89,12 @@ __attribute__((export_name("resize"))) int Resize(std::int32_t width, std::int32
     return made ? 1 : 0;
 }
 
-// One tick of the core: the black figure, the coloured one, the growth.
+// One tick of the core: the black figure (where a coloured one can have
+// covered it), the coloured one, the growth.
 __attribute__((export_name("tick"))) void Tick() {
     PixelLineSurface surface(pixels, pixelWidth, pixelHeight, pixelWidth,
                              PixelLineSurface::Format::kRgbaBytes);
-    RunAnimationTick(animationState, figure, randomSource, surface);
+    RunAnimationTick(animationState, figure, randomSource, surface, blackFigure);
     if (surface.changedLeft() < changedLeft) changedLeft = surface.changedLeft();
     if (surface.changedRight() > changedRight) changedRight = surface.changedRight();
     if (surface.changedTop() < changedTop) changedTop = surface.changedTop();

@@ -258,7 +258,8 @@ void HandleEvent(ModuleWindow& target, XEvent& event) {
 void OnTick(ModuleWindow& target, const TrueColourFormat& format) {
     if (target.pixels != nullptr) {
         PixelLineSurface surface = target.pixels->Surface();
-        RunAnimationTick(animationState, figureTable[0], randomSource, surface);
+        RunAnimationTick(animationState, figureTable[0], randomSource, surface,
+                         target.pixels->BlackFigure());
         target.pixels->Put(surface);  // returns once the server has the pixels
         return;
     }

@@ -63,6 +63,7 @@ void XPixelWindow::Release() {
     if (pixels_ != nullptr) shmdt(pixels_);
     pixels_ = nullptr;
     width_ = height_ = 0;
+    black_ = BlackFigureList{};
 }
 
 bool XPixelWindow::Resize(int width, int height, bool fromWindow) {
@@ -102,6 +103,9 @@ bool XPixelWindow::Resize(int width, int height, bool fromWindow) {
         !Try(display_, [&] { return XShmGetImage(display_, window_, image_, 0, 0, AllPlanes) != 0; })) {
         std::memset(pixels_, 0, static_cast<std::size_t>(width_) * height_ * 4);
     }
+    // Listed after the copy: the first tick writes the whole figure over it.
+    blackWords_.resize(BlackFigureWords(width, height));
+    ListBlackFigure(black_, blackWords_.data(), width, height);
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "animation/black_figure_list.h"
 #include "animation/pixel_line_surface.h"
 
 // The window's pixels on our side, drawn by the core's line surface (GDI's
@@ -25,14 +27,16 @@ public:
     XPixelWindow(const XPixelWindow&) = delete;
     XPixelWindow& operator=(const XPixelWindow&) = delete;
 
-    // A new size. With `fromWindow` the copy starts as what the window shows
-    // (after a resize); otherwise black, as the window was just painted.
+    // A new size, and the black figure listed for it. With `fromWindow` the
+    // copy starts as what the window shows (after a resize); otherwise
+    // black, as the window was just painted.
     // False when no shared buffer could be made: draw with X's lines then.
     bool Resize(int width, int height, bool fromWindow);
 
     PixelLineSurface Surface() {
         return PixelLineSurface(pixels_, width_, height_, width_, PixelLineSurface::Format::kXrgb);
     }
+    BlackFigureList& BlackFigure() { return black_; }
     // The box of pixels a tick's lines changed, to the window; returns once the
     // server has read them, so the next tick may draw.
     void Put(const PixelLineSurface& surface);
@@ -50,4 +54,6 @@ private:
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_ = {};
     bool attached_ = false;
+    std::vector<std::uint32_t> blackWords_;
+    BlackFigureList black_;
 };
