@@ -1,11 +1,11 @@
 // The figures of bench/web-page; see there.
-import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
-const [dir, tickCount] = [process.argv[2], Number(process.argv[3])];
+const [dir, tickCount, beforeDir] = [process.argv[2], Number(process.argv[3]), process.argv[4]];
 const here = new URL('.', import.meta.url).pathname;
 const require = createRequire(join(here, '../tests/web/package.json'));
 const { chromium } = require('playwright-core');
@@ -37,20 +37,24 @@ const server = serve(dir, 0, async (port) => {
 
     // The page's own module, a second instance timed tick by tick: only the
     // ticks whose coloured figure has 30 points (radius above 150) count.
-    const times = await page.evaluate(async (count) => {
-      const bytes = await (await fetch('tolvenra.wasm')).arrayBuffer();
-      const core = (await WebAssembly.instantiate(bytes, {})).instance.exports;
-      const canvas = document.createElement('canvas');
-      canvas.width = 1920;
-      canvas.height = 1080;
-      const context = canvas.getContext('2d', { alpha: false });
-      core.start(1920, 1080, 946684800);
-      const image = new ImageData(new Uint8ClampedArray(core.memory.buffer, core.pixels(), 1920 * 1080 * 4), 1920, 1080);
-      context.putImageData(image, 0, 0);
-      core.mark_copied();
-      const ticks = [];
-      const draws = [];
-      while (ticks.length < count) {
+    // With an earlier build's module, its ticks are timed too, in turns
+    // with this one's, on a canvas of its own.
+    const before = beforeDir ? [...readFileSync(join(beforeDir, 'tolvenra.wasm'))] : null;
+    const times = await page.evaluate(async ([count, beforeBytes]) => {
+      const instance = async (bytes) => {
+        const core = (await WebAssembly.instantiate(bytes, {})).instance.exports;
+        const canvas = document.createElement('canvas');
+        canvas.width = 1920;
+        canvas.height = 1080;
+        const context = canvas.getContext('2d', { alpha: false });
+        core.start(1920, 1080, 946684800);
+        const image = new ImageData(new Uint8ClampedArray(core.memory.buffer, core.pixels(), 1920 * 1080 * 4), 1920, 1080);
+        context.putImageData(image, 0, 0);
+        core.mark_copied();
+        return { core, context, image, ticks: [], draws: [], box: 0 };
+      };
+      const tick = (run) => {
+        const { core, context, image } = run;
         const thirty = core.radius() > 150;
         const start = performance.now();
         core.tick();
@@ -62,32 +66,51 @@ const server = serve(dir, 0, async (port) => {
         core.mark_copied();
         const spent = performance.now() - start;
         if (thirty) {
-          ticks.push(spent);
-          draws.push(drawn - start);
+          run.ticks.push(spent);
+          run.draws.push(drawn - start);
+          run.box += (right - left + 1) * (bottom - top + 1) / (1920 * 1080);
         }
+      };
+      const runs = [await instance(await (await fetch('tolvenra.wasm')).arrayBuffer())];
+      if (beforeBytes) runs.push(await instance(new Uint8Array(beforeBytes)));
+      for (let i = 0; runs[0].ticks.length < count; i += 1) {
+        // Who goes first alternates.
+        for (const run of i % 2 ? [...runs].reverse() : runs) tick(run);
       }
       const floors = [];
+      const { context, image } = runs[0];
       for (let i = 0; i < 50; i += 1) {
         const start = performance.now();
         context.putImageData(image, 0, 0);
         context.getImageData(0, 0, 1, 1);
         floors.push(performance.now() - start);
       }
-      return { ticks, draws, floors };
-    }, tickCount);
+      return { runs: runs.map(({ ticks, draws, box, core }) =>
+        ({ ticks, draws, box: box / ticks.length, memory: core.memory.buffer.byteLength })), floors };
+    }, [tickCount, before]);
     // The page's clock counts in steps of 0.1 ms; the mean of many
     // readings is finer than any one of them.
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
     const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
-    const tick = mean(times.ticks);
+    const [after, earlier] = times.runs;
+    const tick = mean(after.ticks);
     const floor = mean(times.floors);
-    const worst = Math.max(...times.ticks);
-    console.log(`30-point tick at 1920x1080: mean ${tick.toFixed(2)} ms, median ${median(times.ticks).toFixed(1)} ms,` +
-                ` slowest ${worst.toFixed(1)} ms of ${times.ticks.length} (budget 2 ms)`);
-    console.log(`  of which the core's drawing: mean ${mean(times.draws).toFixed(2)} ms;` +
-                ` the copy of the changed box: the rest`);
+    const worst = Math.max(...after.ticks);
+    console.log(`30-point tick at 1920x1080: mean ${tick.toFixed(2)} ms, median ${median(after.ticks).toFixed(1)} ms,` +
+                ` slowest ${worst.toFixed(1)} ms of ${after.ticks.length} (budget 2 ms)`);
+    console.log(`  of which the core's drawing: mean ${mean(after.draws).toFixed(2)} ms;` +
+                ` the copy of the changed box (${(100 * after.box).toFixed(1)} % of the canvas on average): the rest`);
     console.log(`floor, a whole frame to the canvas: mean ${floor.toFixed(2)} ms;` +
                 ` the tick is ${(tick / floor).toFixed(2)} x the floor`);
+    if (earlier) {
+      console.log(`  before, the same ticks in turns: mean ${mean(earlier.ticks).toFixed(2)} ms, of which drawing` +
+                  ` ${mean(earlier.draws).toFixed(2)} ms; box ${(100 * earlier.box).toFixed(1)} % of the canvas`);
+      console.log(`  after / before: the tick ${(tick / mean(earlier.ticks)).toFixed(2)} x (goal <= 0.85),` +
+                  ` the drawing ${(mean(after.draws) / mean(earlier.draws)).toFixed(2)} x;` +
+                  ` the module's memory ${after.memory} bytes against ${earlier.memory}`);
+    } else {
+      console.log(`  the module's memory: ${after.memory} bytes`);
+    }
 
     // Start-up: from the navigation to the core's first picture, a first
     // visit (a fresh profile: everything from the server) beside a visit
