@@ -23,16 +23,7 @@ constexpr std::uint32_t kInhibitIdle = 8;  // gnome-session's "idle" flag
 // A session manager that does not answer in this time inhibits nothing.
 constexpr std::uint64_t kInhibitedTimeoutUs = 2000000;
 
-bool HasOwner(sd_bus* bus, const char* name) {
-    sd_bus_message* reply = nullptr;
-    int owned = 0;
-    const bool ok = sd_bus_call_method(bus, kBusName, kBusPath, kBusName, "NameHasOwner", nullptr,
-                                       &reply, "s", name) >= 0 &&
-                    sd_bus_message_read(reply, "b", &owned) >= 0;
-    sd_bus_message_unref(reply);
-    return ok && owned != 0;
-}
-
+// The unique name that owns `name` just now; false when none does.
 bool GetOwner(sd_bus* bus, const char* name, std::string& owner) {
     sd_bus_message* reply = nullptr;
     const char* unique = nullptr;
@@ -165,12 +156,14 @@ void Hidden(Client& client) {
     client.activeWatchId = 0;
 }
 
-bool Offered(Client& client) { return client.bus != nullptr && HasOwner(client.bus, kMonitorName); }
+// The monitor's unique name is kept: its WatchFired is taken from it alone.
+bool Offered(Client& client) {
+    return client.bus != nullptr && GetOwner(client.bus, kMonitorName, client.monitorOwner);
+}
 
 bool Start(Client& client, std::uint32_t seconds) {
     // The matches first, so that no firing comes before we listen.
-    if (!GetOwner(client.bus, kMonitorName, client.monitorOwner) ||
-        sd_bus_match_signal(client.bus, &client.idleSlot, client.monitorOwner.c_str(),
+    if (sd_bus_match_signal(client.bus, &client.idleSlot, client.monitorOwner.c_str(),
                             kMonitorPath, kMonitorName, "WatchFired", OnWatchFired,
                             &client) < 0 ||
         // Whoever owns gnome-session's name, now or later.
