@@ -106,7 +106,7 @@ void TickOutput(OutputView& view, std::int64_t nowMs) {
     PixelLineSurface surface = SurfaceOf(view.pair, index);
     RunAnimationTick(view.animation, view.figure, view.random, surface, view.pair.black);
     view.schedule.Ticked(nowMs);
-    const PixelBox changed = ChangedBox(surface);
+    const PixelBox changed = surface.Changed();
     if (changed.Empty()) return;
     wl_surface_attach(view.surface, view.pair.buffers[index].buffer, 0, 0);
     wl_surface_damage_buffer(view.surface, changed.left, changed.top,
@@ -218,8 +218,8 @@ void UserBack(Client& client) {
 void EndShow(Client& client) {
     if (client.options->idleSeconds == 0) {
         client.quit = true;
-    } else if (client.showing) {
-        client.hide = true;
+    } else {
+        UserBack(client);
     }
 }
 
