@@ -34,8 +34,6 @@ void CopyBox(std::uint32_t* to, const std::uint32_t* from, std::int32_t stride, 
 
 }  // namespace
 
-PixelBox ChangedBox(const PixelLineSurface& surface) { return surface.Changed(); }
-
 bool CreateBufferPair(BufferPair& pair, wl_shm* shm, std::int32_t width, std::int32_t height) {
     pair = BufferPair{};
     const std::size_t one = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;

@@ -9,8 +9,6 @@
 struct wl_buffer;
 struct wl_shm;
 
-PixelBox ChangedBox(const PixelLineSurface& surface);
-
 // One wl_shm buffer of an output's picture.
 struct PictureBuffer {
     wl_buffer* buffer = nullptr;

@@ -67,7 +67,7 @@ TEST(BufferPair, TwoBuffersAndOneListShowTheWholeFiguresPicture) {
         swaps += index != shown.pair.shown;
         PixelLineSurface surface = SurfaceOf(shown.pair, index);
         RunAnimationTick(state, figure, random, surface, shown.pair.black);
-        const PixelBox changed = ChangedBox(surface);
+        const PixelBox changed = surface.Changed();
         if (!changed.Empty()) {
             MarkShown(shown.pair, index, changed);
             releaseIn[index] = holds[step % (sizeof holds / sizeof holds[0])];
